@@ -1,0 +1,317 @@
+#include "app/console.h"
+
+#include <cctype>
+#include <cstdio>
+#include <sstream>
+
+#include "core/machine.h"
+#include "cpu/registers.h"
+#include "debugger/debugger_control.h"
+#include "debugger/message_log.h"
+#include "host/input.h"
+#include "memory/memory.h"
+#include "resources/debugger_dialog.h"
+
+namespace {
+
+std::string upper(std::string s)
+{
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string hex(unsigned long long v, int digits)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%0*llX", digits, v);
+    return text;
+}
+
+std::vector<std::string> split_words(std::string_view line)
+{
+    std::vector<std::string> words;
+    std::istringstream in{std::string(line)};
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+// A register the console can name: its width in bytes and how to reach it.
+struct NamedRegister {
+    std::string name;
+    int width;           // 1, 2, 4
+    int code;            // register code, or -1 for PC/SR/F'
+};
+
+bool find_register(const std::string& given, NamedRegister& reg)
+{
+    const std::string name = upper(given);
+    if (name == "PC" || name == "SR" || name == "F'") { reg = {name, name == "PC" ? 4 : name == "SR" ? 2 : 1, -1}; return true; }
+    static const char* const longs[] = {"XWA", "XBC", "XDE", "XHL"};
+    for (int bank = 0; bank < 4; ++bank)
+        for (int r = 0; r < 4; ++r)
+            if (name == std::string(longs[r]) + char('0' + bank)) { reg = {name, 4, bank * 16 + r * 4}; return true; }
+    struct Current { const char* name; int width; int code; };
+    static const Current current[] = {
+        {"XWA", 4, 0xE0}, {"XBC", 4, 0xE4}, {"XDE", 4, 0xE8}, {"XHL", 4, 0xEC},
+        {"XIX", 4, 0xF0}, {"XIY", 4, 0xF4}, {"XIZ", 4, 0xF8}, {"XSP", 4, 0xFC},
+        {"WA", 2, 0xE0}, {"BC", 2, 0xE4}, {"DE", 2, 0xE8}, {"HL", 2, 0xEC},
+        {"IX", 2, 0xF0}, {"IY", 2, 0xF4}, {"IZ", 2, 0xF8}, {"SP", 2, 0xFC},
+        {"A", 1, 0xE0}, {"W", 1, 0xE1}, {"C", 1, 0xE4}, {"B", 1, 0xE5},
+        {"E", 1, 0xE8}, {"D", 1, 0xE9}, {"L", 1, 0xEC}, {"H", 1, 0xED},
+    };
+    for (const Current& c : current)
+        if (name == c.name) { reg = {name, c.width, c.code}; return true; }
+    return false;
+}
+
+unsigned long long read_register(const NamedRegister& reg)
+{
+    if (reg.name == "PC") return regs.PC;
+    if (reg.name == "SR") return regs.SR;
+    if (reg.name == "F'") return regs.F_alt;
+    const uint8_t code = uint8_t(reg.code);
+    return reg.width == 4 ? read_code_long(code) : reg.width == 2 ? read_code_word(code) : read_code_byte(code);
+}
+
+void write_register(const NamedRegister& reg, unsigned long long v)
+{
+    if (reg.name == "PC") regs.PC = uint32_t(v);
+    else if (reg.name == "SR") regs.SR = uint16_t(v);
+    else if (reg.name == "F'") regs.F_alt = uint8_t(v);
+    else if (reg.width == 4) write_code_long(uint8_t(reg.code), uint32_t(v));
+    else if (reg.width == 2) write_code_word(uint8_t(reg.code), uint16_t(v));
+    else write_code_byte(uint8_t(reg.code), uint8_t(v));
+}
+
+int print_digits(const NamedRegister& reg) { return reg.name == "PC" ? 6 : reg.width * 2; }
+
+// ---- commands ----
+
+using Args = std::vector<std::string>;
+
+bool number_arg(Console& console, const std::string& text, unsigned long long& value, ConsoleResult& result)
+{
+    if (parse_number(text, value)) return true;
+    result = console.error("bad number '" + text + "'");
+    return false;
+}
+
+ConsoleResult cmd_reset(Console&, const Args&, std::string_view)
+{
+    machine_reset();
+    return ConsoleResult::Ok;
+}
+
+ConsoleResult cmd_step(Console& console, const Args& args, std::string_view)
+{
+    unsigned long long n = 1;
+    ConsoleResult r = ConsoleResult::Ok;
+    if (args.size() > 1 && !number_arg(console, args[1], n, r)) return r;
+    for (unsigned long long i = 0; i < n; ++i) emulate_step();
+    return ConsoleResult::Ok;
+}
+
+ConsoleResult cmd_reg(Console& console, const Args& args, std::string_view)
+{
+    if (args.size() == 1) {
+        console.out() << format_all_registers();
+        return ConsoleResult::Ok;
+    }
+    NamedRegister reg;
+    if (!find_register(args[1], reg)) return console.error("unknown register '" + args[1] + "'");
+    if (args.size() > 2) {
+        unsigned long long v;
+        ConsoleResult r = ConsoleResult::Ok;
+        if (!number_arg(console, args[2], v, r)) return r;
+        write_register(reg, v);
+    }
+    console.out() << reg.name << '=' << hex(read_register(reg), print_digits(reg)) << '\n';
+    return ConsoleResult::Ok;
+}
+
+ConsoleResult dump_bytes(Console& console, const Args& args, bool through_map)
+{
+    unsigned long long address, n = 1;
+    ConsoleResult r = ConsoleResult::Ok;
+    if (args.size() < 2) return console.error("missing address");
+    if (!number_arg(console, args[1], address, r)) return r;
+    if (args.size() > 2 && !number_arg(console, args[2], n, r)) return r;
+    if (n > 0x1000000) return console.error("count too large");
+    std::string line;
+    for (unsigned long long i = 0; i < n; ++i) {
+        const uint32_t a = uint32_t(address + i);
+        uint8_t b;
+        if (through_map) b = read_byte(a);
+        else {
+            if (a >= INTERNAL_RAM_SIZE) return console.error("address outside internal RAM");
+            b = internal_ram[a];
+        }
+        if (i) line += ' ';
+        line += hex(b, 2);
+    }
+    console.out() << line << '\n';
+    return ConsoleResult::Ok;
+}
+
+ConsoleResult cmd_peek(Console& console, const Args& args, std::string_view) { return dump_bytes(console, args, true); }
+ConsoleResult cmd_ram(Console& console, const Args& args, std::string_view) { return dump_bytes(console, args, false); }
+
+ConsoleResult cmd_poke(Console& console, const Args& args, std::string_view)
+{
+    unsigned long long address;
+    ConsoleResult r = ConsoleResult::Ok;
+    if (args.size() < 3) return console.error("usage: poke ADDR BYTE...");
+    if (!number_arg(console, args[1], address, r)) return r;
+    std::vector<uint8_t> bytes;
+    for (size_t i = 2; i < args.size(); ++i) {
+        unsigned long long v;
+        if (!number_arg(console, args[i], v, r)) return r;
+        if (v > 0xFF) return console.error("not a byte: '" + args[i] + "'");
+        bytes.push_back(uint8_t(v));
+    }
+    for (size_t i = 0; i < bytes.size(); ++i) write_byte(uint32_t(address + i), bytes[i]);
+    return ConsoleResult::Ok;
+}
+
+ConsoleResult cmd_filter(Console& console, const Args& args, std::string_view)
+{
+    if (args.size() != 3) return console.error("usage: filter NAME on|off");
+    const std::string state = args[2];
+    if (state != "on" && state != "off") return console.error("filter state must be on or off");
+    for (const MessageFilter& f : message_filters) {
+        if (args[1] == f.name) {
+            *f.flag = state == "on";
+            if (debugger_open) platform::set_checked(debugger_window, f.checkbox_id, *f.flag != 0);
+            return ConsoleResult::Ok;
+        }
+    }
+    return console.error("unknown filter '" + args[1] + "'");
+}
+
+ConsoleResult cmd_log(Console& console, const Args&, std::string_view)
+{
+    for (const std::string& line : console.new_log_lines()) console.out() << line << '\n';
+    return ConsoleResult::Ok;
+}
+
+ConsoleResult cmd_cycles(Console& console, const Args&, std::string_view)
+{
+    console.out() << total_cycles << '\n';
+    return ConsoleResult::Ok;
+}
+
+ConsoleResult cmd_input(Console& console, const Args& args, std::string_view)
+{
+    unsigned long long bits;
+    ConsoleResult r = ConsoleResult::Ok;
+    if (args.size() != 2) return console.error("usage: input BITS");
+    if (!number_arg(console, args[1], bits, r)) return r;
+    if (bits > 0x7F) return console.error("input bits are 0-0x7F");
+    scripted_input = uint8_t(bits);
+    return ConsoleResult::Ok;
+}
+
+ConsoleResult cmd_quit(Console&, const Args&, std::string_view) { return ConsoleResult::Quit; }
+
+ConsoleResult cmd_help(Console& console, const Args&, std::string_view)
+{
+    for (const ConsoleCommand& c : console_commands) {
+        std::string usage = c.usage;
+        usage.resize(24, ' ');
+        console.out() << usage << c.help << '\n';
+    }
+    return ConsoleResult::Ok;
+}
+
+} // namespace
+
+const std::vector<ConsoleCommand> console_commands = {
+    {"reset", "reset", "reset the machine", cmd_reset},
+    {"step", "step [N]", "run N emulation steps (no debugger checks)", cmd_step},
+    {"reg", "reg [NAME [VALUE]]", "show all registers, or read/write one", cmd_reg},
+    {"peek", "peek ADDR [N]", "read N bytes through the address map", cmd_peek},
+    {"ram", "ram ADDR [N]", "read N bytes of internal RAM, no side effects", cmd_ram},
+    {"poke", "poke ADDR BYTE...", "write bytes through the address map", cmd_poke},
+    {"filter", "filter NAME on|off", "switch a message filter", cmd_filter},
+    {"log", "log", "message-log lines added since the last log", cmd_log},
+    {"cycles", "cycles", "main-CPU cycles since the last reset", cmd_cycles},
+    {"input", "input BITS", "controller bits the next poll reports", cmd_input},
+    {"help", "help", "list the commands", cmd_help},
+    {"quit", "quit", "stop reading commands", cmd_quit},
+};
+
+bool parse_number(const std::string& text, unsigned long long& value)
+{
+    if (text.empty()) return false;
+    const bool is_hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const size_t start = is_hex ? 2 : 0;
+    unsigned long long v = 0;
+    for (size_t i = start; i < text.size(); ++i) {
+        const char c = text[i];
+        int digit;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (is_hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (is_hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else return false;
+        const unsigned base = is_hex ? 16 : 10;
+        if (v > (~0ull - digit) / base) return false;
+        v = v * base + digit;
+    }
+    value = v;
+    return true;
+}
+
+std::string format_all_registers()
+{
+    char line[160];
+    std::string text;
+    std::snprintf(line, sizeof line, "PC=%06X SR=%04X F'=%02X RFP=%d IFF=%d halted=%d\n", regs.PC, regs.SR,
+                  regs.F_alt, RFP(), IFF(), regs.halted ? 1 : 0);
+    text += line;
+    for (int bank = 0; bank < 4; ++bank) {
+        std::snprintf(line, sizeof line, "XWA%d=%08X XBC%d=%08X XDE%d=%08X XHL%d=%08X\n", bank,
+                      load32(&regs.bytes[bank * 16]), bank, load32(&regs.bytes[bank * 16 + 4]), bank,
+                      load32(&regs.bytes[bank * 16 + 8]), bank, load32(&regs.bytes[bank * 16 + 12]));
+        text += line;
+    }
+    std::snprintf(line, sizeof line, "XIX=%08X XIY=%08X XIZ=%08X XSP=%08X\n", load32(&regs.bytes[64]),
+                  load32(&regs.bytes[68]), load32(&regs.bytes[72]), load32(&regs.bytes[76]));
+    text += line;
+    return text;
+}
+
+ConsoleResult Console::error(const std::string& message)
+{
+    err_ << "error: " << message << '\n';
+    return ConsoleResult::Error;
+}
+
+std::vector<std::string> Console::new_log_lines()
+{
+    std::vector<std::string> lines;
+    if (!debugger_open) return lines;
+    const int count = platform::list_count(debugger_window, IDC_MESSAGE_LOG);
+    if (log_cursor_ > count) log_cursor_ = 0; // the log was cleared since
+    for (; log_cursor_ < count; ++log_cursor_)
+        lines.push_back(platform::list_line(debugger_window, IDC_MESSAGE_LOG, log_cursor_));
+    return lines;
+}
+
+ConsoleResult Console::execute(std::string_view line)
+{
+    size_t start = line.find_first_not_of(" \t\r");
+    if (start == std::string_view::npos || line[start] == '#') return ConsoleResult::Ok;
+    line.remove_prefix(start);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    const Args args = split_words(line);
+    // The rest of the line after the command name, for commands that take a path.
+    std::string_view rest;
+    const size_t name_end = line.find_first_of(" \t");
+    if (name_end != std::string_view::npos) {
+        rest = line.substr(name_end);
+        rest.remove_prefix(rest.find_first_not_of(" \t"));
+    }
+    for (const ConsoleCommand& c : console_commands)
+        if (args[0] == c.name) return c.run(*this, args, rest);
+    return error("unknown command '" + args[0] + "'");
+}

@@ -1,0 +1,46 @@
+// The varnel-cli command reader: one command per line, output one item per line.
+//
+//   Console console(std::cout, std::cerr);
+//   console.execute("step 100");
+//   console.execute("reg PC");   // PC=FFFFFE
+//
+// Numbers are decimal or 0x-hex; values are printed in upper-case hex.
+#pragma once
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class ConsoleResult { Ok, Error, Quit };
+
+class Console {
+public:
+    Console(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+    // One line; blank lines and lines starting with '#' do nothing.
+    ConsoleResult execute(std::string_view line);
+
+    std::ostream& out() { return out_; }
+    // Prints "error: <message>" and returns Error.
+    ConsoleResult error(const std::string& message);
+    // Message-log lines added since the last call.
+    std::vector<std::string> new_log_lines();
+
+private:
+    std::ostream& out_;
+    std::ostream& err_;
+    int log_cursor_ = 0;
+};
+
+// Shared by the console and the debugger viewers.
+std::string format_all_registers();
+
+struct ConsoleCommand {
+    const char* name;
+    const char* usage;
+    const char* help;
+    ConsoleResult (*run)(Console& console, const std::vector<std::string>& args, std::string_view rest);
+};
+extern const std::vector<ConsoleCommand> console_commands;
+
+// Number parsing as the console reads it: decimal, or hex after 0x.
+bool parse_number(const std::string& text, unsigned long long& value);

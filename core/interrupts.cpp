@@ -1,0 +1,4 @@
+#include "core/interrupts.h"
+
+// Built with the timer work.
+void request_interrupt(int) {}

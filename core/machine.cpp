@@ -1,0 +1,65 @@
+#include "core/machine.h"
+
+#include "core/hooks.h"
+#include "core/timers.h"
+#include "cartridge/rom.h"
+#include "cartridge/system_rom.h"
+#include "cpu/execute.h"
+#include "cpu/registers.h"
+#include "debugger/message_log.h"
+#include "memory/memory.h"
+#include "sound/z80_link.h"
+#include "sound/z80core.h"
+
+bool instruction_alert = false;
+bool memory_exception_raised = false;
+bool memory_exceptions_muted = false;
+uint64_t total_cycles = 0;
+
+void machine_reset()
+{
+    debug_log("Resetting...\n");
+    memory_reset();
+    cpu_reset();
+    timers_reset();
+    z80core_reset();
+    clear_history();
+
+    if (rom_image != nullptr) {
+        regs.PC = rom_header_start_address();
+    } else {
+        regs.PC = 0xFFFFFE;
+        // The firmware's own start-up is not run without a cartridge: the CPU
+        // spins on a JR to itself while the timers and interrupts keep going.
+        system_rom[0xFFFE] = 0x68;
+        system_rom[0xFFFF] = 0xFE;
+    }
+
+    for (unsigned i = 0; i < sizeof io_defaults; ++i)
+        internal_ram[i] = io_defaults[i];
+
+    instruction_alert = false;
+    memory_exception_raised = false;
+    total_cycles = 0;
+
+    clear_display();
+    stop_debugger_run();
+    update_debugger_status();
+}
+
+void emulate_step()
+{
+    record_history();
+    memory_exception_raised = false;
+    instruction_alert = false;
+
+    const uint8_t cycles = execute_instruction();
+    total_cycles += cycles;
+    timers_advance(cycles);
+    scanline_advance();
+    if (z80_enable() == 0x5555)
+        z80core_run(cycles);
+
+    if (register_sentinel != REGISTER_SENTINEL_VALUE)
+        log_unimplemented("Invalid register code used.");
+}

@@ -1,0 +1,22 @@
+// The machine spine: step flags, reset and the emulation step.
+//
+//   machine_reset();                 // power-on state (cartridge, if loaded, stays)
+//   for (;;) emulate_step();         // one CPU instruction plus timers, lines and Z80
+//   if (memory_exception_raised) ... // step flags tell the debugger why to stop
+//
+// Everything the machine owns is plain global state; one thread uses it.
+#pragma once
+#include <cstdint>
+
+// Set by instruction diagnostics under an enabled filter; cleared at each step.
+extern bool instruction_alert;
+// Set by every memory exception, logged or not; cleared at each step.
+extern bool memory_exception_raised;
+// While set, memory exceptions raise the flag but write nothing to the log.
+extern bool memory_exceptions_muted;
+
+// Main-CPU cycles since the last reset (for the console and benchmarks).
+extern uint64_t total_cycles;
+
+void machine_reset();
+void emulate_step();

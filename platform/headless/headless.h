@@ -1,0 +1,30 @@
+// Test controls of the in-memory backend: act as a user would, and set the clock.
+#pragma once
+#include <ctime>
+
+#include "platform/platform.h"
+
+namespace headless {
+
+// The live window made from a dialog table, or NO_WINDOW.
+platform::Window find_dialog(int dialog_id);
+// A click on a control: check boxes toggle their own mark first, then the
+// window's procedure hears NOTIFY_CLICKED.
+void click(platform::Window window, int control_id);
+// The user makes a list line current; the procedure hears NOTIFY_SELECTION.
+void choose_list_line(platform::Window window, int control_id, int index);
+// The window's close box.
+void close_box(platform::Window window);
+// Type into an edit box (no notification).
+void type_text(platform::Window window, int control_id, const std::string& text);
+
+// Fixed local time for the clock registers; clear_local_time returns to the host's.
+void set_local_time(const std::tm& t);
+void fail_local_time();
+void clear_local_time();
+void set_tick_count(uint32_t ms);
+
+// Forget every window (between tests).
+void reset_all();
+
+} // namespace headless

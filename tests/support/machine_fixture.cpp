@@ -1,0 +1,105 @@
+#include "tests/support/machine_fixture.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/startup.h"
+#include "cpu/registers.h"
+#include "debugger/debugger_control.h"
+#include "debugger/message_log.h"
+#include "memory/memory.h"
+#include "platform/headless/headless.h"
+#include "resources/debugger_dialog.h"
+
+void MachineTest::SetUp()
+{
+    headless::reset_all();
+    for (const MessageFilter& f : message_filters) *f.flag = 0;
+    headless_startup("");
+    log_cursor_ = 0;
+}
+
+void MachineTest::TearDown()
+{
+    headless_shutdown();
+    for (const MessageFilter& f : message_filters) *f.flag = 0;
+    headless::reset_all();
+}
+
+void MachineTest::load_program(uint32_t address, std::initializer_list<uint8_t> bytes)
+{
+    uint32_t a = address;
+    for (uint8_t b : bytes) internal_ram[a++] = b;
+    regs.PC = address;
+}
+
+std::vector<std::string> MachineTest::log_lines() const
+{
+    std::vector<std::string> lines;
+    const int n = platform::list_count(debugger_window, IDC_MESSAGE_LOG);
+    for (int i = 0; i < n; ++i) lines.push_back(platform::list_line(debugger_window, IDC_MESSAGE_LOG, i));
+    return lines;
+}
+
+std::vector<std::string> MachineTest::new_log_lines()
+{
+    std::vector<std::string> all = log_lines();
+    if (log_cursor_ > int(all.size())) log_cursor_ = 0;
+    std::vector<std::string> fresh(all.begin() + log_cursor_, all.end());
+    log_cursor_ = int(all.size());
+    return fresh;
+}
+
+void MachineTest::clear_log()
+{
+    clear_debug_log();
+    log_cursor_ = 0;
+}
+
+namespace {
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+int run_cli(const std::vector<std::string>& args, std::string& out, std::string& err)
+{
+    char out_path[] = "/tmp/varnel-cli-outXXXXXX";
+    char err_path[] = "/tmp/varnel-cli-errXXXXXX";
+    const int out_fd = mkstemp(out_path);
+    const int err_fd = mkstemp(err_path);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out_fd, 1);
+        dup2(err_fd, 2);
+        const int null_fd = open("/dev/null", 0);
+        dup2(null_fd, 0);
+        std::vector<char*> argv;
+        std::string cli = VARNEL_CLI;
+        argv.push_back(cli.data());
+        std::vector<std::string> copy = args;
+        for (std::string& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(cli.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(out_fd);
+    close(err_fd);
+    out = read_file(out_path);
+    err = read_file(err_path);
+    unlink(out_path);
+    unlink(err_path);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

@@ -213,6 +213,8 @@ const InputCase input_cases[] = {
      false, 0, [](const std::string&) { return Lines{"LoadRomZip: \"game.ngc\" could not be opened"}; }},
 };
 
+void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
+
 class RomInput : public RomLoading, public ::testing::WithParamInterface<InputCase> {};
 
 TEST_P(RomInput, LogsItsMessageAndLoadsOnlyWhenSound)

@@ -9,6 +9,7 @@
 #include "debugger/debugger_control.h"
 #include "debugger/message_log.h"
 #include "host/input.h"
+#include "host/rom_commands.h"
 #include "memory/memory.h"
 #include "resources/debugger_dialog.h"
 
@@ -99,6 +100,21 @@ bool number_arg(Console& console, const std::string& text, unsigned long long& v
 ConsoleResult cmd_reset(Console&, const Args&, std::string_view)
 {
     machine_reset();
+    return ConsoleResult::Ok;
+}
+
+ConsoleResult cmd_load(Console& console, const Args&, std::string_view rest)
+{
+    if (rest.empty()) return console.error("usage: load PATH");
+    const std::string path(rest);
+    if (!load_rom_command(path.c_str())) return console.error("cannot load rom '" + path + "' (the log says why)");
+    console.out() << "ok\n";
+    return ConsoleResult::Ok;
+}
+
+ConsoleResult cmd_unload(Console&, const Args&, std::string_view)
+{
+    unload_rom_command();
     return ConsoleResult::Ok;
 }
 
@@ -226,6 +242,8 @@ ConsoleResult cmd_help(Console& console, const Args&, std::string_view)
 } // namespace
 
 const std::vector<ConsoleCommand> console_commands = {
+    {"load", "load PATH", "load a rom image or zip (rest of the line), then reset", cmd_load},
+    {"unload", "unload", "remove the rom and reset into the system rom", cmd_unload},
     {"reset", "reset", "reset the machine", cmd_reset},
     {"step", "step [N]", "run N emulation steps (no debugger checks)", cmd_step},
     {"reg", "reg [NAME [VALUE]]", "show all registers, or read/write one", cmd_reg},
@@ -291,7 +309,8 @@ std::vector<std::string> Console::new_log_lines()
     std::vector<std::string> lines;
     if (!debugger_open) return lines;
     const int count = platform::list_count(debugger_window, IDC_MESSAGE_LOG);
-    if (log_cursor_ > count) log_cursor_ = 0; // the log was cleared since
+    if (log_clears_seen_ != log_clear_count || log_cursor_ > count) log_cursor_ = 0; // cleared since
+    log_clears_seen_ = log_clear_count;
     for (; log_cursor_ < count; ++log_cursor_)
         lines.push_back(platform::list_line(debugger_window, IDC_MESSAGE_LOG, log_cursor_));
     return lines;

@@ -6,6 +6,7 @@
 //
 // Numbers are decimal or 0x-hex; values are printed in upper-case hex.
 #pragma once
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -29,6 +30,7 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     int log_cursor_ = 0;
+    uint32_t log_clears_seen_ = 0;
 };
 
 // Shared by the console and the debugger viewers.

@@ -1,4 +1,9 @@
-// The trace of BIOS calls (SWI 1) in the message log.
+// The trace of BIOS calls (SWI 1) in the message log: one line naming the
+// service, with the address of the SWI.
+//
+//   regs.PC -= 1;             // the SWI's own address
+//   if (filter_bios) bios_trace(read_code_byte(0x31));   // W of bank 3
+//   regs.PC += 1;
 #pragma once
 #include <cstdint>
 

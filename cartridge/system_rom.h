@@ -1,4 +1,11 @@
-// The 64 KiB system ROM at 0xFF0000-0xFFFFFF, embedded at build time.
+// The 64 KiB system ROM at 0xFF0000-0xFFFFFF, embedded at build time (firmware/).
+//
+//   uint32_t vector = read_long(0xFFFE00 + 4 * n);   // a BIOS routine's address
+//   system_rom[0xFFFE] = 0x68;                       // reset's idle-loop patch
+//   system_rom[0xFFFF] = 0xFE;
+//
+// The CPU reads it through the address map; its writes there are memory
+// exceptions. Only reset changes it (the last two bytes, without a cartridge).
 #pragma once
 #include <cstdint>
 

@@ -11,6 +11,7 @@
 
 int32_t log_line_count = 0;
 int32_t line_address[LINE_ADDRESS_ENTRIES];
+uint32_t log_clear_count = 0;
 
 int filter_sound = 0;
 int filter_flags = 0;
@@ -96,6 +97,7 @@ void clear_debug_log()
     if (!debugger_open) return;
     platform::list_clear(debugger_window, IDC_MESSAGE_LOG);
     log_line_count = 0;
+    ++log_clear_count;
     for (int32_t& a : line_address) a = -1;
 }
 

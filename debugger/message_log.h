@@ -11,6 +11,9 @@
 constexpr int LINE_ADDRESS_ENTRIES = 65536;
 extern int32_t log_line_count;
 extern int32_t line_address[LINE_ADDRESS_ENTRIES];
+// Counts clear_debug_log calls, so a reader of the log can tell that the lines
+// it has seen are gone even when as many new ones have been added since.
+extern uint32_t log_clear_count;
 
 // The message filters: 0 off, 1 on. Persisted under the same names.
 extern int filter_sound;

@@ -52,6 +52,15 @@ int list_current(Window window, int id);                       // -1 when none
 int list_count(Window window, int id);
 std::string list_line(Window window, int id, int index);
 
+// ---- message boxes ----
+enum MessageBoxKind : int {
+    MESSAGE_BOX_INFO = 0,
+    MESSAGE_BOX_WARNING = 1,
+    MESSAGE_BOX_ERROR = 2,
+};
+// A modal box with an OK button and the kind's icon; returns when dismissed.
+void message_box(Window owner, const std::string& text, const std::string& caption, int kind);
+
 // ---- host services ----
 bool local_time(std::tm& out); // false when the local time cannot be had
 uint32_t tick_count_ms();

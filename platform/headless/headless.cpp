@@ -37,6 +37,9 @@ std::optional<std::tm> fixed_time;
 bool local_time_fails = false;
 std::optional<uint32_t> fixed_tick;
 
+constexpr size_t MESSAGE_BOXES_KEPT = 64;
+std::vector<headless::ShownMessageBox> shown_boxes;
+
 HeadlessWindow* find(platform::Window w)
 {
     auto it = windows.find(w);
@@ -167,6 +170,12 @@ std::string list_line(Window w, int id, int index)
     return c->lines[index];
 }
 
+void message_box(Window owner, const std::string& text, const std::string& caption, int kind)
+{
+    if (shown_boxes.size() == MESSAGE_BOXES_KEPT) shown_boxes.erase(shown_boxes.begin());
+    shown_boxes.push_back({owner, text, caption, kind});
+}
+
 bool local_time(std::tm& out)
 {
     if (local_time_fails) return false;
@@ -224,9 +233,13 @@ void fail_local_time() { local_time_fails = true; }
 void clear_local_time() { fixed_time.reset(); local_time_fails = false; }
 void set_tick_count(uint32_t ms) { fixed_tick = ms; }
 
+const std::vector<ShownMessageBox>& message_boxes() { return shown_boxes; }
+void clear_message_boxes() { shown_boxes.clear(); }
+
 void reset_all()
 {
     windows.clear();
+    shown_boxes.clear();
     fixed_time.reset();
     local_time_fails = false;
     fixed_tick.reset();

@@ -1,6 +1,8 @@
 // Test controls of the in-memory backend: act as a user would, and set the clock.
 #pragma once
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -23,6 +25,17 @@ void set_local_time(const std::tm& t);
 void fail_local_time();
 void clear_local_time();
 void set_tick_count(uint32_t ms);
+
+// Message boxes shown since the last reset_all or clear_message_boxes, oldest
+// first (the latest 64 are kept); each counts as answered with OK.
+struct ShownMessageBox {
+    platform::Window owner;
+    std::string text;
+    std::string caption;
+    int kind;
+};
+const std::vector<ShownMessageBox>& message_boxes();
+void clear_message_boxes();
 
 // Forget every window (between tests).
 void reset_all();

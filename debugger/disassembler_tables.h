@@ -8,11 +8,13 @@
 //       if (row_handles(row, size, first_byte)) ...;
 //   const char* name = byte_register_name(0x31);                  // "RW3" (nullptr: unnamed)
 //
-// A format's conversions take the shown operands in order; Skip8 operands are fetched but
-// take no conversion. Operands are listed in fetch order, which is also their text order
-// except where a conversion names decoded state (Mem, registers), which fetches nothing.
+// Operands are listed in text order: each conversion of the format takes the next shown
+// operand; Skip8 operands are fetched but take no conversion. Operands that fetch do so in
+// list order, after the second byte, which is their byte order in the instruction.
 // The digit count of a hex conversion is part of the syntax: "0x%02X" and "0x%04X" are
-// different instructions (DST 0x00 and 0x02, for instance).
+// different instructions (DST 0x00 and 0x02, for instance). Some texts have several
+// encodings (REG 0x88 "LD R,r" and 0x98 "LD r,R"; a register by field or by code byte; a
+// memory operand by field or by mode byte); an assembler picks the shortest.
 #pragma once
 #include <cstdint>
 #include <span>

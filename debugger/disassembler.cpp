@@ -175,23 +175,23 @@ void render(const TextRow& row, const Decoding& d, char* out)
             put(c);
             continue;
         }
-        char spec[16];
+        char conversion_spec[16];
         size_t len = 0;
-        while (p[len] && !std::strchr("sdX", p[len]) && len < sizeof spec - 2) ++len;
+        while (p[len] && !std::strchr("sdX", p[len]) && len < sizeof conversion_spec - 2) ++len;
         const char conversion = p[len];
-        std::memcpy(spec, p, len + 1);
-        spec[len + 1] = 0;
+        std::memcpy(conversion_spec, p, len + 1);
+        conversion_spec[len + 1] = 0;
         p += conversion ? len + 1 : len;
         char piece[TEXT_CAPACITY];
         piece[0] = 0;
         if (next < count) {
             const Shown& s = shown[next++];
             if (conversion == 's')
-                std::snprintf(piece, sizeof piece, spec, s.text ? s.text : "");
+                std::snprintf(piece, sizeof piece, conversion_spec, s.text ? s.text : "");
             else if (conversion == 'd')
-                std::snprintf(piece, sizeof piece, spec, int(s.value));
+                std::snprintf(piece, sizeof piece, conversion_spec, int(s.value));
             else if (conversion == 'X')
-                std::snprintf(piece, sizeof piece, spec, unsigned(s.value));
+                std::snprintf(piece, sizeof piece, conversion_spec, unsigned(s.value));
         }
         put(piece);
     }

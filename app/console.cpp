@@ -7,6 +7,7 @@
 #include "core/machine.h"
 #include "cpu/registers.h"
 #include "debugger/debugger_control.h"
+#include "debugger/disassembler.h"
 #include "debugger/message_log.h"
 #include "host/input.h"
 #include "host/rom_commands.h"
@@ -227,6 +228,28 @@ ConsoleResult cmd_input(Console& console, const Args& args, std::string_view)
     return ConsoleResult::Ok;
 }
 
+// Listing through the debugger's calling convention: PC saved and restored, memory
+// exceptions flagged but not logged.
+ConsoleResult cmd_dis(Console& console, const Args& args, std::string_view)
+{
+    unsigned long long address, n = 1;
+    ConsoleResult r = ConsoleResult::Ok;
+    if (args.size() < 2 || args.size() > 3) return console.error("usage: dis ADDR [N]");
+    if (!number_arg(console, args[1], address, r)) return r;
+    if (args.size() > 2 && !number_arg(console, args[2], n, r)) return r;
+    if (address > 0xFFFFFFFF) return console.error("address out of range '" + args[1] + "'");
+    if (n > 0x100000) return console.error("count too large");
+    const uint32_t saved_pc = regs.PC;
+    memory_exception_raised = false;
+    instruction_alert = false;
+    memory_exceptions_muted = true;
+    regs.PC = uint32_t(address);
+    for (unsigned long long i = 0; i < n; ++i) console.out() << disassemble() << '\n';
+    memory_exceptions_muted = false;
+    regs.PC = saved_pc;
+    return ConsoleResult::Ok;
+}
+
 ConsoleResult cmd_quit(Console&, const Args&, std::string_view) { return ConsoleResult::Quit; }
 
 ConsoleResult cmd_help(Console& console, const Args&, std::string_view)
@@ -250,6 +273,7 @@ const std::vector<ConsoleCommand> console_commands = {
     {"peek", "peek ADDR [N]", "read N bytes through the address map", cmd_peek},
     {"ram", "ram ADDR [N]", "read N bytes of internal RAM, no side effects", cmd_ram},
     {"poke", "poke ADDR BYTE...", "write bytes through the address map", cmd_poke},
+    {"dis", "dis ADDR [N]", "disassemble N instructions from ADDR", cmd_dis},
     {"filter", "filter NAME on|off", "switch a message filter", cmd_filter},
     {"log", "log", "message-log lines added since the last log", cmd_log},
     {"cycles", "cycles", "main-CPU cycles since the last reset", cmd_cycles},

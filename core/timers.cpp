@@ -36,18 +36,29 @@ constexpr uint32_t LINE_CLOCK_CYCLES = 515;
 constexpr int LINES_DRAWN = 152;
 constexpr int LAST_LINE = 199;
 
-inline bool timer_ticks(int t)
+template <int t>
+inline bool timer_ticks(uint32_t prescale)
 {
     const int select = (internal_ram[select_register[t]] >> ((t & 1) * 2)) & 3;
-    if (select != 0) return timer_prescale[t] >= tick_cycles[t][select];
-    if (t != 0) return false;
-    const uint8_t line = internal_ram[RASTER_LINE_REGISTER];
-    return timer_prescale[0] >= LINE_CLOCK_CYCLES && (line <= 150 || line == LAST_LINE);
+    if (select != 0) return prescale >= tick_cycles[t][select];
+    if constexpr (t != 0) {
+        return false;
+    } else {
+        const uint8_t line = internal_ram[RASTER_LINE_REGISTER];
+        return prescale >= LINE_CLOCK_CYCLES && (line <= 150 || line == LAST_LINE);
+    }
 }
 
-void step_timer(int t)
+// Advances timer t's accumulator and, while the timer runs, ticks and compares
+// it. t is a template argument so that the registers and thresholds fold into
+// constants.
+template <int t>
+inline void step_timer(uint8_t run, uint32_t cycles)
 {
-    if (timer_ticks(t)) {
+    const uint32_t prescale = timer_prescale[t] + cycles;
+    timer_prescale[t] = prescale;
+    if (!(run & (1 << t))) return;
+    if (timer_ticks<t>(prescale)) {
         ++timer_count[t];
         timer_prescale[t] = 0; // the cycles past the threshold are dropped
     }
@@ -81,12 +92,18 @@ void timers_advance(uint8_t cycles)
 {
     cycles_this_step = cycles;
     line_cycles += cycles;
-    for (uint32_t& p : timer_prescale) p += cycles;
     // Stopped timers keep accumulating but neither tick nor compare.
     const uint8_t run = internal_ram[TIMER_RUN_REGISTER];
-    if ((run & 0x0F) == 0) return;
-    for (int t = 0; t < 4; ++t)
-        if (run & (1 << t)) step_timer(t);
+    if ((run & 0x0F) == 0) {
+        for (uint32_t& p : timer_prescale) p += cycles;
+        return;
+    }
+    // Each accumulator is added to and tested in turn (a wide add of all four
+    // followed by narrow reads would stall on store forwarding).
+    step_timer<0>(run, cycles);
+    step_timer<1>(run, cycles);
+    step_timer<2>(run, cycles);
+    step_timer<3>(run, cycles);
 }
 
 void scanline_advance()

@@ -66,15 +66,42 @@ inline void plot_pixel(int column, uint32_t pixel)
     row_pixels[column] = pixel;
 }
 
+// The row with its eight 2-bit pixels in reverse order, so that pixel k sits
+// in bits 2k+1..2k.
+inline uint32_t mirrored_row(uint16_t pattern)
+{
+    uint32_t p = pattern;
+    p = ((p & 0x3333) << 2) | ((p >> 2) & 0x3333);
+    p = ((p & 0x0F0F) << 4) | ((p >> 4) & 0x0F0F);
+    return ((p & 0x00FF) << 8) | ((p >> 8) & 0x00FF);
+}
+
 // Eight pixels of one tile row from column x on, wrapping modulo 256.
 // Pixel value 0 is transparent, 1-3 pick a colour of the palette.
 void draw_tile_row(int x, int tile, int row, bool flip, uint32_t palette_block, int palette)
 {
+    // Most plane tiles lie outside the visible columns; skip them whole. Columns
+    // 249-255 are never visible, so a row that wraps shows only its part from 0 on.
+    const int last = x + 7;
+    if (last < 256 ? (x >= clip_end || last < win_x) : last - 256 < win_x) return;
     const uint16_t pattern = ram_word(TILE_PATTERNS + 16 * uint32_t(tile) + 2 * uint32_t(row));
     if (pattern == 0) return;
     const uint32_t colors = palette_block + 8 * uint32_t(palette);
-    uint32_t pixel[4];
+    uint32_t pixel[4] = {0, 0, 0, 0};
     for (int v = 1; v < 4; ++v) pixel[v] = color_to_pixel(ram_word(colors + 2 * v));
+    if (x >= win_x && last < clip_end) {
+        // Wholly inside the window: no clipping and no wrap. Transparent pixels
+        // are kept by a mask rather than a hard-to-predict branch.
+        uint32_t* out = row_pixels + x;
+        // A flipped row is the same row read from its other end.
+        const uint32_t bits = flip ? pattern : mirrored_row(pattern);
+        static constexpr uint32_t keep[4] = {~0u, 0, 0, 0};
+        for (int k = 0; k < 8; ++k) {
+            const int v = (bits >> (2 * k)) & 3;
+            out[k] = (out[k] & keep[v]) | pixel[v];
+        }
+        return;
+    }
     for (int k = 0; k < 8; ++k) {
         // Bits 15-14 hold the leftmost pixel, bits 1-0 the rightmost.
         const int v = (pattern >> (14 - 2 * k)) & 3;

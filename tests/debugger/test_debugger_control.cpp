@@ -154,6 +154,8 @@ struct EntryCase {
     int32_t expected; // -1: "Set" leaves the breakpoint alone
 };
 
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
+
 class AddressEntry : public DebuggerTest, public ::testing::WithParamInterface<EntryCase> {};
 
 TEST_P(AddressEntry, SetParsesHexLikeStrtolAndEmptiesTheBox)

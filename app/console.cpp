@@ -296,6 +296,42 @@ ConsoleResult cmd_pixel(Console& console, const Args& args, std::string_view)
     return ConsoleResult::Ok;
 }
 
+// "Go", then the debugger's own loop until run mode stops or N steps have run.
+ConsoleResult cmd_run(Console& console, const Args& args, std::string_view)
+{
+    unsigned long long n = 10000000;
+    ConsoleResult r = ConsoleResult::Ok;
+    if (args.size() > 2) return console.error("usage: run [N]");
+    if (args.size() > 1 && !number_arg(console, args[1], n, r)) return r;
+    const int first_line = debugger_open ? platform::list_count(debugger_window, IDC_MESSAGE_LOG) : 0;
+    debugger_go();
+    for (unsigned long long i = 0; i < n && debugger_running; ++i) debugger_step(0);
+    if (debugger_open) {
+        const int count = platform::list_count(debugger_window, IDC_MESSAGE_LOG);
+        // A ROM load during the run empties the log; then every line is new.
+        for (int i = count < first_line ? 0 : first_line; i < count; ++i)
+            console.out() << platform::list_line(debugger_window, IDC_MESSAGE_LOG, i) << '\n';
+    }
+    if (debugger_running) console.out() << "running\n";
+    return ConsoleResult::Ok;
+}
+
+ConsoleResult cmd_break(Console& console, const Args& args, std::string_view)
+{
+    if (args.size() != 2) return console.error("usage: break ADDR | break clear");
+    if (args[1] == "clear") {
+        breakpoint_address = -1;
+    } else {
+        unsigned long long a;
+        ConsoleResult r = ConsoleResult::Ok;
+        if (!number_arg(console, args[1], a, r)) return r;
+        if (a > 0xFFFFFF) return console.error("address outside 0-0xFFFFFF: '" + args[1] + "'");
+        breakpoint_address = int32_t(a);
+    }
+    update_debugger_status();
+    return ConsoleResult::Ok;
+}
+
 ConsoleResult cmd_quit(Console&, const Args&, std::string_view) { return ConsoleResult::Quit; }
 
 ConsoleResult cmd_help(Console& console, const Args&, std::string_view)
@@ -321,6 +357,8 @@ const std::vector<ConsoleCommand> console_commands = {
     {"ram", "ram ADDR [N]", "read N bytes of internal RAM, no side effects", cmd_ram},
     {"poke", "poke ADDR BYTE...", "write bytes through the address map", cmd_poke},
     {"dis", "dis ADDR [N]", "disassemble N instructions from ADDR", cmd_dis},
+    {"run", "run [N]", "press Go and run at most N debugger steps", cmd_run},
+    {"break", "break ADDR|clear", "set or clear the breakpoint", cmd_break},
     {"filter", "filter NAME on|off", "switch a message filter", cmd_filter},
     {"log", "log", "message-log lines added since the last log", cmd_log},
     {"cycles", "cycles", "main-CPU cycles since the last reset", cmd_cycles},

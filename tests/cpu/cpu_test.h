@@ -1,0 +1,28 @@
+// A reset machine with a program in RAM at 0x4000 and the stack at 0x6000.
+#pragma once
+#include <initializer_list>
+
+#include "core/machine.h"
+#include "cpu/decoder.h"
+#include "tests/support/machine_fixture.h"
+
+constexpr uint32_t PROGRAM = 0x4000;
+constexpr uint32_t STACK_TOP = 0x6000;
+
+class CpuTest : public MachineTest {
+protected:
+    void SetUp() override
+    {
+        MachineTest::SetUp();
+        set_XSP(STACK_TOP);
+    }
+    // Places the bytes at 0x4000 and executes one instruction; returns its cycles.
+    int run(std::initializer_list<uint8_t> bytes)
+    {
+        load_program(PROGRAM, bytes);
+        return execute_instruction();
+    }
+    // The flag byte S Z - H - V N C.
+    static uint8_t flags() { return uint8_t(regs.SR); }
+    static void set_flag_byte(uint8_t f) { regs.SR = uint16_t((regs.SR & 0xFF00) | f); }
+};

@@ -1,6 +1,6 @@
 // A reset machine with a program in RAM at 0x4000 and the stack at 0x6000.
 #pragma once
-#include <initializer_list>
+#include <vector>
 
 #include "core/machine.h"
 #include "cpu/decoder.h"
@@ -15,11 +15,13 @@ protected:
     {
         MachineTest::SetUp();
         set_XSP(STACK_TOP);
+        clear_log();
     }
     // Places the bytes at 0x4000 and executes one instruction; returns its cycles.
-    int run(std::initializer_list<uint8_t> bytes)
+    int run(const std::vector<uint8_t>& bytes)
     {
-        load_program(PROGRAM, bytes);
+        for (size_t i = 0; i < bytes.size(); ++i) internal_ram[PROGRAM + i] = bytes[i];
+        regs.PC = PROGRAM;
         return execute_instruction();
     }
     // The flag byte S Z - H - V N C.

@@ -275,7 +275,7 @@ struct Assembler {
                 st.head = std::string(word);
                 st.args = std::string(trim(rest.substr(1)));
                 define_name(st, st.head);
-            } else if (word[0] == '.') {
+            } else if (!word.empty() && word[0] == '.') {
                 st.kind = StatementKind::directive;
                 st.head = lower_case(word);
                 st.args = std::string(rest);

@@ -813,7 +813,9 @@ EncodeStatus encode_instruction(std::string_view mnemonic, std::string_view oper
     };
     if (lookup.exact)
         for (int i : *lookup.exact) consider(table.forms[size_t(i)], -1);
-    if (lookup.sized)
+    // A suffixed form only when no form prints this mnemonic as written, so
+    // "LD.w" texts keep their own encodings.
+    if (lookup.sized && !found)
         for (int i : *lookup.sized)
             if (table.forms[size_t(i)].mnemonic.find('.') == std::string::npos)
                 consider(table.forms[size_t(i)], lookup.suffix_size);

@@ -183,6 +183,7 @@ struct Assembler {
     std::vector<std::string> files;
     std::vector<Statement> statements;
     std::set<std::string> defined_names; // labels and constants, to catch duplicates
+    std::vector<std::string> binaries;   // files read by .incbin
 
     // Pass state.
     std::unordered_map<std::string, int64_t> symbols;
@@ -313,6 +314,7 @@ struct Assembler {
                         error_at(file, line_number, "cannot open file '" + name + "'");
                         continue;
                     }
+                    binaries.push_back(path);
                 }
             } else {
                 st.kind = StatementKind::instruction;
@@ -660,6 +662,8 @@ struct Assembler {
         if (!settled) error_at(0, 0, "addresses do not settle (forward references that change instruction sizes)");
         build_image();
         for (const auto& [name, value] : symbols) result.symbols[name] = value;
+        result.files = files;
+        result.files.insert(result.files.end(), binaries.begin(), binaries.end());
         result.ok = result.errors.empty();
         if (!result.ok) result.image.clear();
     }

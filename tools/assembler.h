@@ -37,6 +37,7 @@ struct AssemblyResult {
     std::vector<uint8_t> image;
     std::vector<AssemblyError> errors;
     std::map<std::string, int64_t> symbols; // labels and constants
+    std::vector<std::string> files;          // every file read (sources, includes, .incbin), for build dependencies
 };
 
 AssemblyResult assemble_source(const std::string& text, const std::string& file_name, const AssemblyOptions& options = {});

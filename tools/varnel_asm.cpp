@@ -21,7 +21,8 @@ void usage()
                  "  -I DIR          a folder searched by .include and .incbin\n"
                  "  --origin ADDR   raw output: the address of its first byte (default: the first .org)\n"
                  "  --size BYTES    pad the output with zero bytes to exactly this size\n"
-                 "  --symbols FILE  write every label and constant as NAME = 0xVALUE\n");
+                 "  --symbols FILE  write every label and constant as NAME = 0xVALUE\n"
+                 "  --depfile FILE  write the files read, as a make rule for the build\n");
 }
 
 bool parse_number(const std::string& text, unsigned long long& value)
@@ -39,11 +40,23 @@ bool write_file(const std::string& path, const void* data, size_t size)
     return bool(out);
 }
 
+// A path in a make rule: spaces and '$' escaped.
+std::string make_escaped(const std::string& path)
+{
+    std::string out;
+    for (char c : path) {
+        if (c == ' ') out += '\\';
+        if (c == '$') out += '$';
+        out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::string output, source, symbols_path;
+    std::string output, source, symbols_path, depfile_path;
     AssemblyOptions options;
     unsigned long long pad_size = 0;
     bool pad = false;
@@ -55,6 +68,7 @@ int main(int argc, char** argv)
         else if (arg == "-I" && has_value) options.include_dirs.push_back(argv[++i]);
         else if (arg.rfind("-I", 0) == 0 && arg.size() > 2) options.include_dirs.push_back(arg.substr(2));
         else if (arg == "--symbols" && has_value) symbols_path = argv[++i];
+        else if (arg == "--depfile" && has_value) depfile_path = argv[++i];
         else if (arg == "--origin" && has_value && parse_number(argv[i + 1], n) && n < 0x1000000) {
             options.origin = uint32_t(n);
             ++i;
@@ -102,11 +116,21 @@ int main(int argc, char** argv)
         std::string text;
         for (const auto& [name, value] : result.symbols) {
             char line[64];
-            std::snprintf(line, sizeof line, " = 0x%llX\n", static_cast<unsigned long long>(value));
+            const unsigned long long magnitude = value < 0 ? 0 - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+            std::snprintf(line, sizeof line, value < 0 ? " = -0x%llX\n" : " = 0x%llX\n", magnitude);
             text += name + line;
         }
         if (!write_file(symbols_path, text.data(), text.size())) {
             std::fprintf(stderr, "varnel-asm: cannot write '%s'\n", symbols_path.c_str());
+            return 1;
+        }
+    }
+    if (!depfile_path.empty()) {
+        std::string rule = make_escaped(output) + ":";
+        for (const std::string& f : result.files) rule += " " + make_escaped(f);
+        rule += "\n";
+        if (!write_file(depfile_path, rule.data(), rule.size())) {
+            std::fprintf(stderr, "varnel-asm: cannot write '%s'\n", depfile_path.c_str());
             return 1;
         }
     }

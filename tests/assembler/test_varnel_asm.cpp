@@ -170,3 +170,16 @@ TEST(VarnelAsm, RawOutputPaddedToASize)
 }
 
 } // namespace
+
+namespace {
+
+TEST(VarnelAsm, BuildAssemblesSourcesWithTheirIncludes)
+{
+    const std::string bytes = read(BUILD_TIME_IMAGE);
+    ASSERT_EQ(bytes.size(), 0x43u);
+    EXPECT_EQ(bytes.substr(0x24, 12), "BUILD TIME  ");
+    EXPECT_EQ(bytes.substr(0x1C, 4), std::string("\x40\x00\x20\x00", 4));
+    EXPECT_EQ(bytes.substr(0x40), std::string("\x00\x68\xFE", 3));
+}
+
+} // namespace

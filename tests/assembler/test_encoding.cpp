@@ -376,3 +376,31 @@ TEST(AssemblerEncoding, ReportsWhyALineDoesNotAssemble)
 }
 
 } // namespace
+
+namespace {
+
+// Random token soup: every line either encodes to 1-16 bytes or fails with a
+// message; nothing crashes (the sanitizer build runs this too).
+TEST(AssemblerEncoding, ArbitraryTextNeverCrashes)
+{
+    const char* const tokens[] = {"LD", "ADD", "JR", "MUL", "LDC", "PUSH", "EX", "LDI.w", "CPIR", "RET", "A", "WA", "XWA",
+                                  "XIX", "QIXH", "XWA'", "F'", "(", ")", ",", "+", "-", "--", "++", "1", "0x", "0xFFFFFFFFFFFF",
+                                  "'", "'a'", "\"", "$", "<<", "/", "0", "%", "~", "Z", "T", "DMAS0", " ", ";", "unknown", "?"};
+    uint32_t seed = 12345;
+    auto next = [&]() { return seed = seed * 1103515245u + 12345u; };
+    for (int i = 0; i < 20000; ++i) {
+        std::string line = std::string(tokens[(next() >> 16) % 10]) + " ";
+        const int n = 1 + int(next() >> 16) % 8;
+        for (int k = 0; k < n; ++k) line += tokens[(next() >> 16) % std::size(tokens)];
+        std::vector<uint8_t> out;
+        std::string error;
+        if (assemble_line(line, next(), out, error)) {
+            EXPECT_GE(out.size(), 1u) << line;
+            EXPECT_LE(out.size(), 16u) << line;
+        } else {
+            EXPECT_FALSE(error.empty()) << line;
+        }
+    }
+}
+
+} // namespace

@@ -196,9 +196,26 @@ struct Assembler {
     std::vector<Chunk> chunks;
     int current = 0;            // statement being processed
 
-    void error_at(int file, int line, std::string message)
+    // Errors are listed in source order: each carries the position of its
+    // statement (while reading, the statement about to be added).
+    std::vector<int> error_order;
+    bool reading = true;
+
+    void error_at(int file, int line, std::string message, int order = -1)
     {
+        if (order < 0) order = reading ? int(statements.size()) : current;
         result.errors.push_back({files[size_t(file)], line, std::move(message)});
+        error_order.push_back(order);
+    }
+
+    void sort_errors()
+    {
+        std::vector<size_t> index(result.errors.size());
+        for (size_t i = 0; i < index.size(); ++i) index[i] = i;
+        std::stable_sort(index.begin(), index.end(), [&](size_t a, size_t b) { return error_order[a] < error_order[b]; });
+        std::vector<AssemblyError> sorted;
+        for (size_t i : index) sorted.push_back(result.errors[i]);
+        result.errors = std::move(sorted);
     }
 
     void error(std::string message)
@@ -572,7 +589,7 @@ struct Assembler {
     void chunk_error(const Chunk& c, const std::string& message)
     {
         const Statement& s = statements[size_t(c.statement)];
-        error_at(s.file, s.line, message);
+        error_at(s.file, s.line, message, c.statement);
     }
 
     // Cartridge offset of a CPU address: the first window 0x200000-0x3FFFFF
@@ -638,13 +655,14 @@ struct Assembler {
         }
         if (header.seen_cartridge && image.size() > CARTRIDGE_MAX_SIZE) {
             const Statement& s = statements[size_t(header.statement)];
-            error_at(s.file, s.line, "cartridge image larger than 4 MiB");
+            error_at(s.file, s.line, "cartridge image larger than 4 MiB", header.statement);
         }
         result.image = std::move(image);
     }
 
     void run()
     {
+        reading = false;
         // Passes until every label keeps its address, then a final pass that
         // reports errors and collects the bytes.
         std::unordered_map<std::string, int64_t> previous;
@@ -659,11 +677,12 @@ struct Assembler {
         }
         final_pass = true;
         run_pass();
-        if (!settled) error_at(0, 0, "addresses do not settle (forward references that change instruction sizes)");
+        if (!settled) error_at(0, 0, "addresses do not settle (forward references that change instruction sizes)", INT32_MAX);
         build_image();
         for (const auto& [name, value] : symbols) result.symbols[name] = value;
         result.files = files;
         result.files.insert(result.files.end(), binaries.begin(), binaries.end());
+        sort_errors();
         result.ok = result.errors.empty();
         if (!result.ok) result.image.clear();
     }

@@ -205,12 +205,9 @@ TEST(AssemblerSource, ReportsEveryErrorWithFileAndLine)
         "prog.s:14: 'XWA' is a register or condition name",
         "prog.s:15: .title belongs to a cartridge",
     };
-    for (const char* e : expected) {
-        bool found = false;
-        for (const std::string& line : m) found = found || line.rfind(e, 0) == 0;
-        EXPECT_TRUE(found) << "missing: " << e << "\ngot: " << testing::PrintToString(m);
-    }
-    EXPECT_EQ(m.size(), std::size(expected)) << testing::PrintToString(m);
+    // In source order, whichever pass found them.
+    ASSERT_EQ(m.size(), std::size(expected)) << testing::PrintToString(m);
+    for (size_t i = 0; i < m.size(); ++i) EXPECT_EQ(m[i].rfind(expected[i], 0), 0u) << m[i] << "\nexpected: " << expected[i];
 }
 
 TEST(AssemblerSource, ErrorsInsideIncludesNameTheIncludedFile)

@@ -147,8 +147,8 @@ TEST(VarnelAsm, ErrorsGoToStderrWithStatusOneAndNoOutput)
     const std::string image = dir.write("bad.bin", "stale output of an earlier build");
     std::string out, err;
     EXPECT_EQ(run_program(VARNEL_ASM, {"-o", image, source}, out, err), 1);
-    EXPECT_EQ(err, source + ":3: include file 'gone.s' not found\n" +
-                       source + ":2: value 256 does not fit in 8 bits\n" +
+    EXPECT_EQ(err, source + ":2: value 256 does not fit in 8 bits\n" +
+                       source + ":3: include file 'gone.s' not found\n" +
                        source + ":4: undefined symbol 'nowhere'\n");
     EXPECT_FALSE(exists(image));
     EXPECT_EQ(run_program(VARNEL_ASM, {"-o", image, dir.file("absent.s")}, out, err), 1);

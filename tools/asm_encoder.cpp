@@ -579,7 +579,9 @@ struct Matcher {
             b.penalty += b.mem.penalty;
             return true;
         case MB:
-            if (text.empty() || !memory(text, b.mem)) return false;
+            // Printed bare; the parenthesized spelling is taken as well.
+            if (!parenthesized(text, inner)) inner = text;
+            if (inner.empty() || !memory(inner, b.mem)) return false;
             b.has_mem = true;
             b.penalty += b.mem.penalty;
             return true;

@@ -111,7 +111,17 @@ ConsoleResult cmd_load(Console& console, const Args&, std::string_view rest)
 {
     if (rest.empty()) return console.error("usage: load PATH");
     const std::string path(rest);
-    if (!load_rom_command(path.c_str())) return console.error("cannot load rom '" + path + "' (the log says why)");
+    const int first_line = debugger_open ? platform::list_count(debugger_window, IDC_MESSAGE_LOG) : 0;
+    if (!load_rom_command(path.c_str())) {
+        // The loader says why in the log; repeat its lines in the error.
+        std::string why;
+        const int count = debugger_open ? platform::list_count(debugger_window, IDC_MESSAGE_LOG) : 0;
+        for (int i = count < first_line ? 0 : first_line; i < count; ++i) {
+            const std::string line = platform::list_line(debugger_window, IDC_MESSAGE_LOG, i);
+            if (!line.empty()) why += (why.empty() ? "" : " ") + line;
+        }
+        return console.error("cannot load rom '" + path + "'" + (why.empty() ? "" : ": " + why));
+    }
     console.out() << "ok\n";
     return ConsoleResult::Ok;
 }

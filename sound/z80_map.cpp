@@ -154,9 +154,11 @@ void z80core_map_begin()
 void z80core_map_fetch(uint32_t first, uint32_t last, const uint8_t* block)
 {
     last = clamp_last(last);
-    if (first > last || block == nullptr) return;
-    for (uint32_t page = first >> 8; page <= last >> 8; ++page)
-        z80_fetch_page[page] = reinterpret_cast<uintptr_t>(block) - first;
+    if (first > last) return;
+    for (uint32_t page = first >> 8; page <= last >> 8; ++page) {
+        z80_fetch_page[page] = block ? reinterpret_cast<uintptr_t>(block) - first
+                                     : reinterpret_cast<uintptr_t>(unmapped_fetch_page) - page * 256;
+    }
 }
 
 void z80core_map_read(uint32_t first, uint32_t last, const uint8_t* block)

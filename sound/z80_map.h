@@ -43,6 +43,7 @@ extern Z80PortOut z80_port_out;
 
 void z80core_map_begin();
 // Fetch pages are mapped whole: block must be readable for every page the region touches.
+// A null block unmaps the pages again (fetches there read 0xFF).
 void z80core_map_fetch(uint32_t first, uint32_t last, const uint8_t* block);
 void z80core_map_read(uint32_t first, uint32_t last, const uint8_t* block);
 void z80core_map_read(uint32_t first, uint32_t last, Z80ReadHandler handler);

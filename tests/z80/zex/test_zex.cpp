@@ -9,7 +9,8 @@
 
 namespace {
 
-// Both programs run 67 groups; each prints its name, dots and "OK" or an error line.
+// Both programs run 67 groups; each prints its name, at least two dots and "OK" or an
+// error line.
 constexpr int ZEX_GROUPS = 67;
 
 struct GroupResults {
@@ -26,7 +27,7 @@ GroupResults group_results(const std::string& output)
         std::string line = output.substr(start, end - start);
         start = end + 1;
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-        if (line.find("....") == std::string::npos) continue;
+        if (line.find("..") == std::string::npos) continue;  // name, dots, result
         if (line.size() >= 2 && line.compare(line.size() - 2, 2, "OK") == 0) results.ok.push_back(line);
         else results.failed.push_back(line);
     }

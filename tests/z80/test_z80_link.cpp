@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/machine.h"
+#include "core/timers.h"
+#include "cpu/registers.h"
 #include "debugger/message_log.h"
 #include "memory/memory.h"
 #include "sound/z80_link.h"
@@ -196,3 +198,32 @@ TEST_F(Z80Link, CliShowsTheZ80Running)
 }
 
 } // namespace
+
+// Timer 3's compare match, through the timers themselves: the main CPU takes interrupt 10
+// and the Z80, stopped (0xAAAA) but in IM 1 with interrupts enabled, enters 0x0038.
+TEST_F(Z80Link, TimerThreeMatchEntersTheZ80FromTheTimers)
+{
+    ASSERT_EQ(z80_enable(), 0xAAAA);
+    z80.PC = 0x0123;
+    z80.SP = 0x0F00;
+    z80.IM = 1;
+    z80.IFF1 = z80.IFF2 = Z80_IFF_ENABLED;
+    internal_ram[0x6FE0] = 0x00; // vector of interrupt 10 at 0x004000
+    internal_ram[0x6FE1] = 0x40;
+    internal_ram[0x6FE2] = internal_ram[0x6FE3] = 0;
+    internal_ram[0x28] = 0x04;  // timer 3 from the 128-cycle clock
+    internal_ram[0x27] = 0x01;  // compare 1: a match on the first tick
+    internal_ram[0x7A] = 0x07;  // priority 7, accepted at IFF 7
+    internal_ram[0x20] = 0x88;  // run timer 3
+    timers_advance(128);
+    EXPECT_EQ(regs.PC, 0x4000u);
+    EXPECT_EQ(z80.PC, 0x0038);
+
+    // A match that the main CPU's mask refuses reaches neither CPU.
+    z80.PC = 0x0123;
+    z80.IFF1 = z80.IFF2 = Z80_IFF_ENABLED;
+    set_IFF(7);
+    internal_ram[0x7A] = 0x05;
+    timers_advance(128);
+    EXPECT_EQ(z80.PC, 0x0123);
+}

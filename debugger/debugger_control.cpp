@@ -3,11 +3,16 @@
 #include "core/hooks.h"
 #include "core/machine.h"
 #include "debugger/message_log.h"
+#include "host/main_window.h"
 #include "resources/debugger_dialog.h"
 
 bool debugger_open = false;
 bool debugger_running = false;
 platform::Window debugger_window = platform::NO_WINDOW;
+int debugview_x = 10, debugview_y = 10;
+int codeview_x = 20, codeview_y = 20;
+int regview_x = 30, regview_y = 30;
+int memview_x = 40, memview_y = 40;
 
 namespace {
 
@@ -26,8 +31,11 @@ void debugger_proc(platform::Window, int control_id, int notification)
 void open_debugger()
 {
     if (debugger_open) return;
-    debugger_window = platform::create_dialog(DIALOG_DEBUGGER, platform::NO_WINDOW, debugger_proc);
+    // Owned by the main window when there is one (the desktop program), so it
+    // stays beside the game window.
+    debugger_window = platform::create_dialog(DIALOG_DEBUGGER, main_window, debugger_proc);
     if (debugger_window == platform::NO_WINDOW) return;
+    platform::move_window(debugger_window, debugview_x, debugview_y);
     debugger_open = true;
     debugger_running = false;
     for (const MessageFilter& f : message_filters) platform::set_checked(debugger_window, f.checkbox_id, *f.flag != 0);
@@ -38,6 +46,7 @@ void open_debugger()
 void close_debugger()
 {
     if (!debugger_open) return;
+    if (!platform::window_minimized(debugger_window)) platform::window_position(debugger_window, debugview_x, debugview_y);
     platform::destroy_window(debugger_window);
     debugger_window = platform::NO_WINDOW;
     debugger_open = false;

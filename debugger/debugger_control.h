@@ -9,6 +9,11 @@
 extern bool debugger_open;
 extern bool debugger_running;
 extern platform::Window debugger_window;
+// Settings: the screen positions of the debugger window and its three viewers.
+extern int debugview_x, debugview_y;
+extern int codeview_x, codeview_y;
+extern int regview_x, regview_y;
+extern int memview_x, memview_y;
 
 void open_debugger();
 void close_debugger();

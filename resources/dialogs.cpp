@@ -3,10 +3,13 @@
 #include <iterator>
 
 #include "resources/debugger_dialog.h"
+#include "resources/host_dialogs.h"
 
 namespace {
 
 const DialogTemplate* const all_dialogs[] = {
+    &controls_dialog_template,
+    &about_dialog_template,
     &debugger_dialog_template,
 };
 

@@ -22,20 +22,21 @@ std::string join_command_line(int argc, char** argv)
     return line;
 }
 
-int run_desktop(const std::string& command_line)
+bool desktop_startup(const std::string& command_line)
 {
+    paused = 0;
     load_settings();
     if (!create_main_window()) {
         platform::message_box(platform::NO_WINDOW, "An error has occured creating the application window.", APP_TITLE,
                               platform::MESSAGE_ERROR);
-        return 0;
+        return false;
     }
     if (!init_display()) {
         platform::message_box(main_window, "An error has occured initialising DirectDraw.", APP_TITLE,
                               platform::MESSAGE_ERROR);
         shutdown_display();
         destroy_main_window();
-        return 0;
+        return false;
     }
     if (!init_input()) {
         platform::message_box(main_window, "An error has occured initialising DirectInput.", APP_TITLE,
@@ -43,7 +44,7 @@ int run_desktop(const std::string& command_line)
         shutdown_input();
         shutdown_display();
         destroy_main_window();
-        return 0;
+        return false;
     }
     setup_z80_map();
     open_debugger();
@@ -53,14 +54,23 @@ int run_desktop(const std::string& command_line)
     if (command_line.size() > 4 && load_rom(command_line.c_str()))
         platform::enable_menu_item(main_window, CMD_UNLOAD_ROM, true);
     machine_reset();
+    return true;
+}
 
-    const int code = run_host_loop();
-
+void desktop_shutdown()
+{
     close_debugger();
     unload_rom();
     shutdown_display();
     shutdown_input();
     save_settings();
     destroy_main_window();
+}
+
+int run_desktop(const std::string& command_line)
+{
+    if (!desktop_startup(command_line)) return 0;
+    const int code = run_host_loop();
+    desktop_shutdown();
     return code;
 }

@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/hooks.h" // present_frame, clear_display
 #include "platform/platform.h"
 
 constexpr int STAGING_WIDTH = 164;

@@ -57,7 +57,11 @@ std::optional<std::tm> fixed_time;
 bool local_time_fails = false;
 std::optional<uint32_t> fixed_tick;
 uint64_t virtual_time_us = 0;
-std::deque<std::function<void()>> event_queue;
+struct QueuedEvent {
+    uint64_t due_us;
+    std::function<void()> run;
+};
+std::deque<QueuedEvent> event_queue;
 int waits = 0;
 std::optional<int> quit_code;
 
@@ -272,8 +276,8 @@ bool menu_item_enabled(Window w, int id)
 
 void process_events()
 {
-    if (event_queue.empty()) return;
-    std::function<void()> event = std::move(event_queue.front());
+    if (event_queue.empty() || event_queue.front().due_us > virtual_time_us) return;
+    std::function<void()> event = std::move(event_queue.front().run);
     event_queue.pop_front();
     event();
 }
@@ -281,12 +285,18 @@ void process_events()
 void wait_events(int64_t timeout_us)
 {
     ++waits;
-    if (!event_queue.empty()) {
-        process_events();
+    if (event_queue.empty()) {
+        if (timeout_us < 0) post_quit(0);
+        else virtual_time_us += uint64_t(timeout_us);
         return;
     }
-    if (timeout_us < 0) post_quit(0);
-    else virtual_time_us += uint64_t(timeout_us);
+    const uint64_t due = event_queue.front().due_us;
+    if (timeout_us >= 0 && due > virtual_time_us + uint64_t(timeout_us)) {
+        virtual_time_us += uint64_t(timeout_us);
+        return;
+    }
+    if (due > virtual_time_us) virtual_time_us = due;
+    process_events();
 }
 
 void post_quit(int code)
@@ -788,7 +798,8 @@ void fail_local_time() { local_time_fails = true; }
 void clear_local_time() { fixed_time.reset(); local_time_fails = false; }
 void set_tick_count(uint32_t ms) { fixed_tick = ms; }
 void set_time_us(uint64_t us) { virtual_time_us = us; }
-void queue_event(std::function<void()> event) { event_queue.push_back(std::move(event)); }
+void queue_event(std::function<void()> event) { event_queue.push_back({0, std::move(event)}); }
+void queue_event_at(uint64_t due_us, std::function<void()> event) { event_queue.push_back({due_us, std::move(event)}); }
 int wait_count() { return waits; }
 
 void reset_all()

@@ -118,10 +118,13 @@ void clear_local_time();
 void set_tick_count(uint32_t ms);
 // The pacing clock is virtual: it moves only by set_time_us and by waiting.
 void set_time_us(uint64_t us);
-// Work that process_events/wait_events runs as if the user had done it, in order.
-// When a wait finds nothing to do and would wait for ever, the scripted user has
-// left: the quit message is posted.
+// Work that process_events/wait_events runs as if the user had done it, one
+// event per call, in order. An event queued with a time is due when the pacing
+// clock reaches it: a wait that would pass that time moves the clock there and
+// runs it. When a wait for ever finds nothing left, the scripted user has gone:
+// the quit message is posted.
 void queue_event(std::function<void()> event);
+void queue_event_at(uint64_t due_us, std::function<void()> event);
 int wait_count();
 
 // Forget every window, value and script (between tests).

@@ -82,7 +82,7 @@ const Glyph glyphs[] = {
 
 void draw_text(Canvas& c, const char* text, int x, int y, int scale, uint32_t colour)
 {
-    for (const char* p = text; *p; ++p, x += 6 * scale)
+    for (const char* p = text; *p; ++p, x += 5 * scale + 3)
         for (const Glyph& g : glyphs)
             if (g.letter == *p)
                 for (int row = 0; row < 7; ++row)
@@ -108,12 +108,12 @@ void draw_logo()
         const int r = 0x14 + y * 0x30 / LOGO_HEIGHT, g = 0x18 + y * 0x08 / LOGO_HEIGHT, b = 0x40 + y * 0x30 / LOGO_HEIGHT;
         c.fill(0, y, LOGO_WIDTH, 1, 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b));
     }
-    draw_handheld(c, 6, 10, 2);
-    draw_text(c, "VARNEL", 66, 15, 4, 0xFF0A0E1E);  // shadow
-    draw_text(c, "VARNEL", 63, 12, 4, 0xFFF2F4FF);
+    draw_handheld(c, 4, 10, 2);
+    draw_text(c, "VARNEL", 57, 15, 4, 0xFF0A0E1E);  // shadow
+    draw_text(c, "VARNEL", 55, 12, 4, 0xFFF2F4FF);
     // A strip of the console's colours under the name.
     const uint32_t strip[] = {0xFFE0463C, 0xFFF0A030, 0xFFF6D64A, 0xFF3C9A4A, 0xFF5FA8E8, 0xFF7A5A9C};
-    for (int i = 0; i < 6; ++i) c.fill(63 + i * 20, 52, 18, 6, strip[i]);
+    for (int i = 0; i < 6; ++i) c.fill(55 + i * 22, 52, 20, 6, strip[i]);
 }
 
 ImageResource images[] = {

@@ -1,6 +1,7 @@
 // Qt backend: the application, the window table, the main window with its menu
 // bar, message boxes, the open-file dialog and the event loop.
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -163,6 +164,14 @@ namespace platform {
 bool start(int& argc, char** argv)
 {
     if (QCoreApplication::instance()) return true;
+#if defined(Q_OS_LINUX)
+    // Qt gives up with an abort when it cannot reach a display; say why instead.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "varnel: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)\n");
+        return false;
+    }
+#endif
     // Fonts named by the dialog tables, on systems that do not have them.
     QFont::insertSubstitution("Courier New", "Liberation Mono");
     QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");

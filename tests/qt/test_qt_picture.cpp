@@ -67,7 +67,10 @@ TEST_F(QtPicture, ADrawnFrameShowsTheRightPixelsAtZoomTwo)
         EXPECT_TRUE(c == block_colour(5, 4) || c == block_colour(9, 4)) << i;
     }
     // Held on screen for a look from outside, when asked (e.g. under Xvfb).
-    if (const char* hold = std::getenv("VARNEL_QT_HOLD_MS")) QTest::qWait(std::atoi(hold));
+    if (const char* hold = std::getenv("VARNEL_QT_HOLD_MS")) {
+        platform::move_window(main_window, 520, 40); // clear of the debugger window
+        QTest::qWait(std::atoi(hold));
+    }
 }
 
 TEST_F(QtPicture, ClearDisplayLeavesABlackWindowOfTheCurrentSize)

@@ -143,8 +143,12 @@ bool copy_to_window(Surface s, Window w, const Rect& target)
     WindowEntry* e = entry(w);
     if (it == surfaces.end() || !e || !e->picture) return false;
     auto* picture = static_cast<PictureWidget*>(e->picture);
-    const QPoint origin = picture->mapFromGlobal(QPoint(target.left, target.top));
-    picture->show_picture(it->second, QRect(origin, QSize(target.width(), target.height())));
+    // The client rectangle itself (the usual target) is the whole widget, wherever
+    // the window has just been moved to.
+    const QSize size(target.width(), target.height());
+    const QRect local = size == picture->size() ? picture->rect()
+                                                : QRect(picture->mapFromGlobal(QPoint(target.left, target.top)), size);
+    picture->show_picture(it->second, local);
     return true;
 }
 

@@ -6,6 +6,10 @@
 
 #include "platform/platform.h"
 
+// The leak checker of sanitizer builds: the font library keeps a few
+// allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

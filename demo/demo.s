@@ -12,7 +12,8 @@
 ;   4      empty: the timer moves the front plane here
 ;   5-14   scenery: back plane (stars, mountains, fields) scrolls slowly,
 ;          front plane (hills, trees, ground) scrolls fast
-;   15     empty: the timer puts the front plane back here
+;   15     empty: the timer puts the front plane back here and switches
+;          the backdrop to the help panel's colour
 ;   16-18  help text
 ;
 ; Main code runs in register bank 0. Interrupt handlers save what they use.
@@ -31,6 +32,7 @@ TIMER0_PRIORITY = 0x73          ; bits 2-0
 WATCHDOG        = 0x6F
 Z80_ENABLE      = 0xB8          ; word: 0x5555 runs the Z80, 0xAAAA stops it
 Z80_LINK        = 0xBC          ; the byte both CPUs read and write
+Z80_NMI         = 0xBA          ; any write: an NMI for the Z80
 PAD             = 0x6F82        ; 1 = pressed
 PAD_UP          = 0
 PAD_DOWN        = 1
@@ -67,7 +69,8 @@ CHAIN_Y         = 0x0200
 TITLE_TILE      = 0x100         ; the large letters, four tiles each
 DEMO_TILE       = 0x120         ; tiles.txt is loaded here (demo_tile_base in CMakeLists.txt)
 SPLIT_TOP       = 38            ; timer 0 ticks from the frame start to row 4
-SPLIT_BOTTOM    = 88            ; and from there to row 15
+SPLIT_BOTTOM    = 84            ; and from there to row 15
+PANEL_COLOUR    = 0x0201        ; backdrop behind the help text
 SHIP_X_MIN      = 0
 SHIP_X_MAX      = 144
 SHIP_Y_MIN      = 40
@@ -199,6 +202,7 @@ load_palettes:
         LD XHL,front_palettes
         LD BC,front_palettes_end - front_palettes
         LDIR (XDE+),(XHL+)
+        LD.w (BACKDROP_COLOUR + 2),PANEL_COLOUR
         CALL apply_ship_scheme
         JP apply_sky_theme
 
@@ -613,11 +617,13 @@ tz_steady:
 vblank_handler:
         PUSH XWA
         LD (WATCHDOG),0x4E
+        LD (Z80_NMI),0x00               ; the Z80's frame clock
         LD A,(plane_order)
         LD (PLANE_ORDER),A
         LD A,(back_scroll)
         LD (BACK_SCROLL_X),A
         LD (FRONT_SCROLL_X),0x00        ; title band unscrolled
+        LD (BACKDROP_SELECT),0x80       ; sky colour
         ; restart the line counter for this frame's splits
         LD (TIMER_RUN),0x80
         LD (TIMER0_COMPARE),SPLIT_TOP
@@ -631,7 +637,8 @@ vblank_handler:
         RETI
 
 ; First match: the scenery starts, the front plane scrolls. Second match:
-; the help text, front plane back at 0; the timer stops until the next frame.
+; the help panel: front plane back at 0, backdrop colour 1; the timer stops
+; until the next frame.
 timer0_handler:
         PUSH XWA
         LD A,(split_phase)
@@ -645,6 +652,7 @@ timer0_handler:
         RETI
 t0_bottom:
         LD (FRONT_SCROLL_X),0x00
+        LD (BACKDROP_SELECT),0x81       ; the help panel's colour
         LD (TIMER_RUN),0x80
         POP XWA
         RETI
@@ -701,15 +709,15 @@ sky_themes:
         .dw 0, 0x0866, 0x0FFF, 0x08FF
         .dw 0, 0x0523, 0x0846, 0x0FEE
         .dw 0, 0x0131, 0x0252, 0x0373
-        .dw 0x0635, 0, 0, 0             ; dawn
+        .dw 0x079E, 0, 0, 0             ; dawn
         .dw 0, 0x0A8C, 0x0DDF, 0x0AFF
         .dw 0, 0x0536, 0x0869, 0x0EDF
         .dw 0, 0x0242, 0x0363, 0x0484
-        .dw 0x0EA6, 0, 0, 0             ; day
+        .dw 0x0EB7, 0, 0, 0             ; day
         .dw 0, 0x0FDC, 0x0FFF, 0x0FFF
         .dw 0, 0x0854, 0x0B87, 0x0FFF
         .dw 0, 0x0262, 0x0383, 0x05A5
-        .dw 0x016D, 0, 0, 0             ; dusk
+        .dw 0x026D, 0, 0, 0             ; dusk
         .dw 0, 0x036B, 0x08BF, 0x0AFF
         .dw 0, 0x0214, 0x0427, 0x0ACF
         .dw 0, 0x0131, 0x0242, 0x0263

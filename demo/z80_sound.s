@@ -6,12 +6,14 @@
 ; z80_program. Relative jumps are written target - ($ + 2), $ being the
 ; address of the jump's own opcode.
 ;
+;
 ; What it does:
 ;   - silences the sound chip (both ports, 0x4000 and 0x4001);
 ;   - writes 0x80 to the link byte (its 0x8000): "ready";
-;   - plays the song below on tones 1 and 2 forever, one step per few ticks
-;     of a delay loop;
-;   - once per tick reads the link byte: a command 1 or 2 from the main CPU
+;   - plays the song below on tones 1 and 2 forever. It is paced by the main
+;     CPU, which gives it an NMI every frame (a write to 0xBA); the NMI
+;     handler at 0x0066 counts frames;
+;   - once a frame reads the link byte: a command 1 or 2 from the main CPU
 ;     plays a short blip on tone 3 (higher for 1) and is answered by writing
 ;     the command with bit 7 set.
 ;
@@ -20,9 +22,9 @@
 ; data byte gives the period's upper 6 bits. A period N sounds at
 ; 3072000 / (32 N) Hz.
 
-Z80_BLIP        = 0x0E00        ; ticks left of the blip, 0 = none
+Z80_BLIP        = 0x0E00        ; frames left of the blip, 0 = none
+Z80_FRAMES      = 0x0E01        ; counted by the NMI handler
 Z80_STACK_TOP   = 0x1000
-TICK_LOOPS      = 11800         ; x 26 cycles: about 1/20 s
 
 NOTE_C3 = 0x2DE
 NOTE_F3 = 0x226
@@ -35,6 +37,17 @@ NOTE_C6 = 0x05C
 
 z80_program:
         .db 0xF3                                        ; DI
+        .db 0xC3, (z_start - z80_program) & 0xFF, (z_start - z80_program) >> 8
+                                                        ; JP z_start
+        .fill z80_program + 0x66 - $, 0x00
+; 0x0066: the NMI, once a frame.
+        .db 0xF5                                        ; PUSH AF
+        .db 0x3A, Z80_FRAMES & 0xFF, Z80_FRAMES >> 8    ; LD A,(Z80_FRAMES)
+        .db 0x3C                                        ; INC A
+        .db 0x32, Z80_FRAMES & 0xFF, Z80_FRAMES >> 8    ; LD (Z80_FRAMES),A
+        .db 0xF1                                        ; POP AF
+        .db 0xED, 0x45                                  ; RETN
+z_start:
         .db 0x31, Z80_STACK_TOP & 0xFF, Z80_STACK_TOP >> 8      ; LD SP,0x1000
         .db 0x21, (z_silence - z80_program) & 0xFF, (z_silence - z80_program) >> 8
                                                         ; LD HL,z_silence
@@ -63,23 +76,21 @@ z_send:
         .db 0x32, 0x01, 0x40                            ; LD (0x4001),A
         .db 0x23                                        ; INC HL
         .db 0x10, (z_send - $ - 2) & 0xFF               ; DJNZ z_send
-        .db 0x46                                        ; LD B,(HL)   length in ticks
+        .db 0x46                                        ; LD B,(HL)   length in frames
         .db 0x23                                        ; INC HL
 z_tick:
-        .db 0xC5                                        ; PUSH BC
-        .db 0x01, TICK_LOOPS & 0xFF, TICK_LOOPS >> 8    ; LD BC,TICK_LOOPS
+        .db 0x3A, Z80_FRAMES & 0xFF, Z80_FRAMES >> 8    ; LD A,(Z80_FRAMES)
+        .db 0x4F                                        ; LD C,A
 z_wait:
-        .db 0x0B                                        ; DEC BC
-        .db 0x78                                        ; LD A,B
-        .db 0xB1                                        ; OR C
-        .db 0x20, (z_wait - $ - 2) & 0xFF               ; JR NZ,z_wait
+        .db 0x3A, Z80_FRAMES & 0xFF, Z80_FRAMES >> 8    ; LD A,(Z80_FRAMES)
+        .db 0xB9                                        ; CP C
+        .db 0x28, (z_wait - $ - 2) & 0xFF               ; JR Z,z_wait   until the next NMI
         .db 0xCD, (z_listen - z80_program) & 0xFF, (z_listen - z80_program) >> 8
-                                                        ; CALL z_listen
-        .db 0xC1                                        ; POP BC
+                                                        ; CALL z_listen   (keeps B)
         .db 0x10, (z_tick - $ - 2) & 0xFF               ; DJNZ z_tick
         .db 0x18, (z_step - $ - 2) & 0xFF               ; JR z_step
 
-; Once per tick: end a blip that has run out, then read the link byte once
+; Once a frame: end a blip that has run out, then read the link byte once
 ; (a tight polling loop would flood the sound log with link reads).
 z_listen:
         .db 0x3A, Z80_BLIP & 0xFF, Z80_BLIP >> 8        ; LD A,(Z80_BLIP)
@@ -104,7 +115,7 @@ z_poll:
         .db 0x87                                        ; ADD A,A
         .db 0x87                                        ; ADD A,A   upper bits 4 x command
         .db 0x32, 0x01, 0x40                            ; LD (0x4001),A
-        .db 0x3E, 0x03                                  ; LD A,3   blip length in ticks
+        .db 0x3E, 0x06                                  ; LD A,6   blip length in frames
         .db 0x32, Z80_BLIP & 0xFF, Z80_BLIP >> 8        ; LD (Z80_BLIP),A
         .db 0x7A                                        ; LD A,D
         .db 0xF6, 0x80                                  ; OR 0x80
@@ -116,16 +127,16 @@ z_silence:
 z_silence_end:
 
 ; The song: each step is a count n, n sound-chip bytes, then its length in
-; ticks; a count of 0 starts again.
+; frames; a count of 0 starts again.
 z_song:
-        .db 6, 0x92, 0x80 | (NOTE_C5 & 15), NOTE_C5 >> 4, 0xB4, 0xA0 | (NOTE_C3 & 15), NOTE_C3 >> 4, 3
-        .db 2, 0x80 | (NOTE_E5 & 15), NOTE_E5 >> 4, 3
-        .db 2, 0x80 | (NOTE_G5 & 15), NOTE_G5 >> 4, 3
-        .db 4, 0x80 | (NOTE_C6 & 15), NOTE_C6 >> 4, 0xA0 | (NOTE_F3 & 15), NOTE_F3 >> 4, 6
-        .db 2, 0x80 | (NOTE_A5 & 15), NOTE_A5 >> 4, 3
-        .db 4, 0x80 | (NOTE_G5 & 15), NOTE_G5 >> 4, 0xA0 | (NOTE_G3 & 15), NOTE_G3 >> 4, 3
-        .db 2, 0x80 | (NOTE_E5 & 15), NOTE_E5 >> 4, 3
-        .db 4, 0x80 | (NOTE_C5 & 15), NOTE_C5 >> 4, 0xA0 | (NOTE_C3 & 15), NOTE_C3 >> 4, 8
-        .db 2, 0x9F, 0xBF, 16                           ; rest: tones 1 and 2 off
+        .db 6, 0x92, 0x80 | (NOTE_C5 & 15), NOTE_C5 >> 4, 0xB4, 0xA0 | (NOTE_C3 & 15), NOTE_C3 >> 4, 8
+        .db 2, 0x80 | (NOTE_E5 & 15), NOTE_E5 >> 4, 8
+        .db 2, 0x80 | (NOTE_G5 & 15), NOTE_G5 >> 4, 8
+        .db 4, 0x80 | (NOTE_C6 & 15), NOTE_C6 >> 4, 0xA0 | (NOTE_F3 & 15), NOTE_F3 >> 4, 16
+        .db 2, 0x80 | (NOTE_A5 & 15), NOTE_A5 >> 4, 8
+        .db 4, 0x80 | (NOTE_G5 & 15), NOTE_G5 >> 4, 0xA0 | (NOTE_G3 & 15), NOTE_G3 >> 4, 8
+        .db 2, 0x80 | (NOTE_E5 & 15), NOTE_E5 >> 4, 8
+        .db 4, 0x80 | (NOTE_C5 & 15), NOTE_C5 >> 4, 0xA0 | (NOTE_C3 & 15), NOTE_C3 >> 4, 24
+        .db 2, 0x9F, 0xBF, 48                           ; rest: tones 1 and 2 off
         .db 0
 z80_program_end:

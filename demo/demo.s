@@ -43,7 +43,9 @@ PAD_B           = 5
 PAD_OPTION      = 6
 VECTOR_VBLANK   = 0x6FCC
 VECTOR_TIMER0   = 0x6FD4
+BIOS_SHUTDOWN   = 0xFFFE00 + 4 * 0
 BIOS_SYSFONTSET = 0xFFFE00 + 4 * 5
+USER_SHUTDOWN   = 0x6F85        ; non-zero: the firmware asks us to power off
 
 WINDOW          = 0x8002        ; x, y, width, height
 BACKDROP_SELECT = 0x8118
@@ -138,6 +140,7 @@ main_loop:
         CP A,0
         JR Z,main_loop
         LD (frame_ready),0x00
+        CALL check_shutdown
         CALL read_pad
         CALL move_ship
         CALL handle_buttons
@@ -448,6 +451,20 @@ place_ship:
         RET
 
 ; ---- per frame ---------------------------------------------------------------
+; Power button or low battery: hand over to the firmware's SHUTDOWN, which
+; does not return on the console.
+check_shutdown:
+        LD A,(USER_SHUTDOWN)
+        CP A,0
+        RET Z
+        PUSH SR
+        LDF 3
+        LD W,0x00                       ; RW3: the function number
+        LD XIX,(BIOS_SHUTDOWN)
+        CALL T,XIX
+        POP SR
+        RET
+
 read_pad:
         LD A,(PAD)
         LD W,(pad_before)
@@ -488,7 +505,7 @@ ms_down:
         ADD A,SHIP_SPEED
 ms_y_done:
         LD (ship_y),A
-        JR T,place_ship
+        JP place_ship
 
 ; A: next ship colours; B: next sky; Option: swap the planes. A and B also
 ; ask the Z80 for a short sound.

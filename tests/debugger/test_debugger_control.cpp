@@ -1,5 +1,7 @@
 #include "tests/debugger/debugger_fixture.h"
 
+#include <unistd.h>
+
 #include "core/machine.h"
 #include "cpu/registers.h"
 #include "debugger/code_viewer.h"
@@ -7,6 +9,7 @@
 #include "debugger/memory_viewer.h"
 #include "debugger/message_log.h"
 #include "debugger/register_viewer.h"
+#include "host/rom_commands.h"
 #include "memory/memory.h"
 #include "platform/headless/headless.h"
 #include "resources/debugger_dialog.h"
@@ -88,6 +91,19 @@ TEST_F(RunMode, StopStepAndResetEndARun)
     EXPECT_EQ(regs.PC, 0xFFFFFEu);
     EXPECT_EQ(new_log_lines(), (Lines{"Reset, emulation stopped.", "Resetting...", ""}));
     EXPECT_EQ(text(IDC_RUN_STATUS), "Emulation Stopped");
+}
+
+TEST_F(RunMode, RomLoadEndsARun)
+{
+    const char* cartridge = VARNEL_TESTDATA "/roms/nf_hello.ngp";
+    if (access(cartridge, R_OK) != 0) GTEST_SKIP() << "test cartridges not found in " VARNEL_TESTDATA;
+    load_nop_loop();
+    click(IDC_GO);
+    ASSERT_TRUE(debugger_running);
+    ASSERT_TRUE(load_rom_command(cartridge));
+    EXPECT_FALSE(debugger_running);
+    EXPECT_EQ(text(IDC_RUN_STATUS), "Emulation Stopped");
+    unload_rom_command();
 }
 
 // ---- breakpoints ----
@@ -250,6 +266,20 @@ TEST_F(StopReason, InstructionAlertStopsWithTheInstruction)
                                       "     " + d.line, ""}));
     EXPECT_EQ(line_address[3], 0x4001);
     EXPECT_EQ(line_address[2], -1);
+}
+
+TEST_F(StopReason, IncorrectTimingStopsAfterTheFirstInexactInstruction)
+{
+    // NOP (timing exact), NOP, LD A,0x12 (LDB: no exact timing), NOP.
+    load_program(0x4000, {0x00, 0x00, 0x21, 0x12, 0x00});
+    const Disassembly d = disassemble_at(0x4002);
+    filter_cycle = 1;
+    clear_log();
+    click(IDC_GO);
+    ASSERT_TRUE(run_until_stopped(10));
+    EXPECT_EQ(regs.PC, 0x4004u);
+    EXPECT_EQ(new_log_lines(), (Lines{"The 'LDB()' function in [SGL] doesn't have correct timing",
+                                      "Stopped due to instruction", "     " + d.line, ""}));
 }
 
 TEST_F(StopReason, UnreadableInstructionIsNamedByItsAddress)

@@ -7,9 +7,8 @@
 #pragma once
 #include <cstdint>
 
-// The name of a control-register code at a size (0 byte, 1 word, 2 long), or
-// nullptr when the code names no register at that size.
-const char* control_register_name(uint8_t code, int size);
+#include "cpu/register_names.h" // control_register_name
+
 // What the log shows for a code without a name.
 inline constexpr const char* UNNAMED_CONTROL_REGISTER = "(null)";
 

@@ -286,40 +286,6 @@ constexpr TextRow reg_rows[] = {
     {0xFF, 0xFF, ALL, ANY, "SRL A,%s", {Regr}},
 };
 
-// Register codes 0x00-0x3F: the four banks, 16 bytes each, with the bank digit.
-constexpr const char* bank_byte_names[64] = {
-    "RA0", "RW0", "QA0", "QW0", "RC0", "RB0", "QC0", "QB0", "RE0", "RD0", "QE0", "QD0", "RL0", "RH0", "QL0", "QH0",
-    "RA1", "RW1", "QA1", "QW1", "RC1", "RB1", "QC1", "QB1", "RE1", "RD1", "QE1", "QD1", "RL1", "RH1", "QL1", "QH1",
-    "RA2", "RW2", "QA2", "QW2", "RC2", "RB2", "QC2", "QB2", "RE2", "RD2", "QE2", "QD2", "RL2", "RH2", "QL2", "QH2",
-    "RA3", "RW3", "QA3", "QW3", "RC3", "RB3", "QC3", "QB3", "RE3", "RD3", "QE3", "QD3", "RL3", "RH3", "QL3", "QH3",
-};
-// 0xD0-0xDF previous bank, 0xE0-0xEF current bank, 0xF0-0xFF XIX..XSP.
-constexpr const char* high_byte_names[48] = {
-    "A'",  "W'",  "QA'",  "QW'",  "C'",  "B'",  "QC'",  "QB'",  "E'",  "D'",  "QE'",  "QD'",  "L'",  "H'",  "QL'",  "QH'",
-    "A",   "W",   "QA",   "QW",   "C",   "B",   "QC",   "QB",   "E",   "D",   "QE",   "QD",   "L",   "H",   "QL",   "QH",
-    "IXL", "IXH", "QIXL", "QIXH", "IYL", "IYH", "QIYL", "QIYH", "IZL", "IZH", "QIZL", "QIZH", "SPL", "SPH", "QSPL", "QSPH",
-};
-// Word slots (code >> 1) 0x00-0x1F, then 0x68-0x7F.
-constexpr const char* bank_word_names[32] = {
-    "RWA0", "QWA0", "RBC0", "QBC0", "RDE0", "QDE0", "RHL0", "QHL0",
-    "RWA1", "QWA1", "RBC1", "QBC1", "RDE1", "QDE1", "RHL1", "QHL1",
-    "RWA2", "QWA2", "RBC2", "QBC2", "RDE2", "QDE2", "RHL2", "QHL2",
-    "RWA3", "QWA3", "RBC3", "QBC3", "RDE3", "QDE3", "RHL3", "QHL3",
-};
-constexpr const char* high_word_names[24] = {
-    "WA'", "QWA'", "BC'", "QBC'", "DE'", "QDE'", "HL'", "QHL'",
-    "WA",  "QWA",  "BC",  "QBC",  "DE",  "QDE",  "HL",  "QHL",
-    "IX",  "QIX",  "IY",  "QIY",  "IZ",  "QIZ",  "SP",  "QSP",
-};
-// Long slots (code >> 2) 0x00-0x0F, then 0x34-0x3F.
-constexpr const char* bank_long_names[16] = {
-    "XWA0", "XBC0", "XDE0", "XHL0", "XWA1", "XBC1", "XDE1", "XHL1",
-    "XWA2", "XBC2", "XDE2", "XHL2", "XWA3", "XBC3", "XDE3", "XHL3",
-};
-constexpr const char* high_long_names[12] = {
-    "XWA'", "XBC'", "XDE'", "XHL'", "XWA", "XBC", "XDE", "XHL", "XIX", "XIY", "XIZ", "XSP",
-};
-
 // clang-format on
 
 // Slot index: for every code of a table, the contiguous run of its rows.
@@ -354,15 +320,6 @@ const TableIndex& table_index(TextTable table)
 
 } // namespace
 
-const char* const field_register_names[3][8] = {
-    {"W", "A", "B", "C", "D", "E", "H", "L"},
-    {"WA", "BC", "DE", "HL", "IX", "IY", "IZ", "SP"},
-    {"XWA", "XBC", "XDE", "XHL", "XIX", "XIY", "XIZ", "XSP"},
-};
-
-const char* const condition_names[16] = {"F", "LT", "LE", "ULE", "OV", "MI", "Z", "C",
-                                         "T", "GE", "GT", "UGT", "NOV", "PL", "NZ", "NC"};
-
 const char* const byte_double_names[8] = {nullptr, "WA", nullptr, "BC", nullptr, "DE", nullptr, "HL"};
 
 std::span<const TextRow> text_rows(TextTable table) { return table_index(table).rows; }
@@ -385,25 +342,3 @@ FirstByteGroup first_byte_group(uint8_t first)
     if (low == 6) return {Group::None, 0};
     return first >= 0xF0 ? FirstByteGroup{Group::None, 0} : FirstByteGroup{Group::Reg, size};
 }
-
-const char* byte_register_name(uint8_t code)
-{
-    if (code < 0x40) return bank_byte_names[code];
-    if (code >= 0xD0) return high_byte_names[code - 0xD0];
-    return nullptr;
-}
-
-const char* word_register_name(uint8_t slot)
-{
-    if (slot < 0x20) return bank_word_names[slot];
-    if (slot >= 0x68 && slot < 0x80) return high_word_names[slot - 0x68];
-    return nullptr;
-}
-
-const char* long_register_name(uint8_t slot)
-{
-    if (slot < 0x10) return bank_long_names[slot];
-    if (slot >= 0x34 && slot < 0x40) return high_long_names[slot - 0x34];
-    return nullptr;
-}
-

@@ -16,7 +16,7 @@
 // encodings (REG 0x88 "LD R,r" and 0x98 "LD r,R"; a register by field or by code byte; a
 // memory operand by field or by mode byte); an assembler picks the shortest.
 #pragma once
-#include "cpu/control_registers.h" // control_register_name, shared with the interpreter
+#include "cpu/register_names.h"
 #include <cstdint>
 #include <span>
 
@@ -108,13 +108,6 @@ inline constexpr const char* const MEM_PREDECREMENT_FORMATS[3] = {"1--%s", "2--%
 inline constexpr const char* const MEM_POSTINCREMENT_FORMATS[3] = {"%s++1", "%s++2", "%s++4"};
 
 // ---- name tables ----
-// Register of a 3-bit field, by size (byte W A B C D E H L; word WA..SP; long XWA..XSP).
-extern const char* const field_register_names[3][8];
-extern const char* const condition_names[16];
+// Register, condition and control-register names: cpu/register_names.h.
 // Double-width names of a byte-size field k: odd k only ("WA", "BC", "DE", "HL" for 1, 3, 5, 7).
 extern const char* const byte_double_names[8];
-// Register codes: nullptr where a code has no name.
-const char* byte_register_name(uint8_t code);     // 256 codes
-const char* word_register_name(uint8_t slot);     // code >> 1, 128 slots
-const char* long_register_name(uint8_t slot);     // code >> 2, 64 slots
-// Control registers: control_register_name() from cpu/control_registers.h.

@@ -5,13 +5,17 @@
 #include <sstream>
 
 #include "core/machine.h"
+#include "core/timers.h"
 #include "cpu/registers.h"
 #include "debugger/debugger_control.h"
+#include "debugger/disassembler.h"
 #include "debugger/message_log.h"
 #include "host/input.h"
+#include "host/png_writer.h"
 #include "host/rom_commands.h"
 #include "memory/memory.h"
 #include "resources/debugger_dialog.h"
+#include "video/renderer.h"
 
 namespace {
 
@@ -227,6 +231,107 @@ ConsoleResult cmd_input(Console& console, const Args& args, std::string_view)
     return ConsoleResult::Ok;
 }
 
+// Listing through the debugger's calling convention: PC saved and restored, memory
+// exceptions flagged but not logged.
+ConsoleResult cmd_dis(Console& console, const Args& args, std::string_view)
+{
+    unsigned long long address, n = 1;
+    ConsoleResult r = ConsoleResult::Ok;
+    if (args.size() < 2 || args.size() > 3) return console.error("usage: dis ADDR [N]");
+    if (!number_arg(console, args[1], address, r)) return r;
+    if (args.size() > 2 && !number_arg(console, args[2], n, r)) return r;
+    if (address > 0xFFFFFFFF) return console.error("address out of range '" + args[1] + "'");
+    if (n > 0x100000) return console.error("count too large");
+    const uint32_t saved_pc = regs.PC;
+    memory_exception_raised = false;
+    instruction_alert = false;
+    memory_exceptions_muted = true;
+    regs.PC = uint32_t(address);
+    for (unsigned long long i = 0; i < n; ++i) console.out() << disassemble() << '\n';
+    memory_exceptions_muted = false;
+    regs.PC = saved_pc;
+    return ConsoleResult::Ok;
+}
+
+// A frame is at most 256 lines of at least 516 cycles, one cycle per step at the
+// least, so a machine that still has not reached line 152 after this many steps
+// is held off it (the program keeps rewriting the raster line register).
+constexpr unsigned long long FRAME_STEP_LIMIT = 256ull * 516 + 1;
+
+ConsoleResult cmd_frames(Console& console, const Args& args, std::string_view)
+{
+    unsigned long long n = 1;
+    ConsoleResult r = ConsoleResult::Ok;
+    if (args.size() > 1 && !number_arg(console, args[1], n, r)) return r;
+    for (unsigned long long f = 0; f < n; ++f) {
+        const uint64_t target = vblank_frames + 1;
+        unsigned long long steps = 0;
+        while (vblank_frames < target) {
+            if (++steps > FRAME_STEP_LIMIT)
+                return console.error("no frame reached line 152 within " + std::to_string(FRAME_STEP_LIMIT) + " steps");
+            emulate_step();
+        }
+    }
+    return ConsoleResult::Ok;
+}
+
+ConsoleResult cmd_screenshot(Console& console, const Args& args, std::string_view rest)
+{
+    if (args.size() < 2) return console.error("usage: screenshot FILE.png");
+    const std::string path(rest);
+    if (!write_png(path.c_str(), frame_buffer, SCREEN_WIDTH, SCREEN_HEIGHT))
+        return console.error("cannot write '" + path + "'");
+    return ConsoleResult::Ok;
+}
+
+ConsoleResult cmd_pixel(Console& console, const Args& args, std::string_view)
+{
+    unsigned long long x, y;
+    ConsoleResult r = ConsoleResult::Ok;
+    if (args.size() != 3) return console.error("usage: pixel X Y");
+    if (!number_arg(console, args[1], x, r) || !number_arg(console, args[2], y, r)) return r;
+    if (x >= unsigned(SCREEN_WIDTH) || y >= unsigned(SCREEN_HEIGHT))
+        return console.error("pixel outside the 160 x 152 screen");
+    console.out() << hex(frame_buffer[y * SCREEN_WIDTH + x], 8) << '\n';
+    return ConsoleResult::Ok;
+}
+
+// "Go", then the debugger's own loop until run mode stops or N steps have run.
+ConsoleResult cmd_run(Console& console, const Args& args, std::string_view)
+{
+    unsigned long long n = 10000000;
+    ConsoleResult r = ConsoleResult::Ok;
+    if (args.size() > 2) return console.error("usage: run [N]");
+    if (args.size() > 1 && !number_arg(console, args[1], n, r)) return r;
+    const int first_line = debugger_open ? platform::list_count(debugger_window, IDC_MESSAGE_LOG) : 0;
+    debugger_go();
+    for (unsigned long long i = 0; i < n && debugger_running; ++i) debugger_step(0);
+    if (debugger_open) {
+        const int count = platform::list_count(debugger_window, IDC_MESSAGE_LOG);
+        // A ROM load during the run empties the log; then every line is new.
+        for (int i = count < first_line ? 0 : first_line; i < count; ++i)
+            console.out() << platform::list_line(debugger_window, IDC_MESSAGE_LOG, i) << '\n';
+    }
+    if (debugger_running) console.out() << "running\n";
+    return ConsoleResult::Ok;
+}
+
+ConsoleResult cmd_break(Console& console, const Args& args, std::string_view)
+{
+    if (args.size() != 2) return console.error("usage: break ADDR | break clear");
+    if (args[1] == "clear") {
+        breakpoint_address = -1;
+    } else {
+        unsigned long long a;
+        ConsoleResult r = ConsoleResult::Ok;
+        if (!number_arg(console, args[1], a, r)) return r;
+        if (a > 0xFFFFFF) return console.error("address outside 0-0xFFFFFF: '" + args[1] + "'");
+        breakpoint_address = int32_t(a);
+    }
+    update_debugger_status();
+    return ConsoleResult::Ok;
+}
+
 ConsoleResult cmd_quit(Console&, const Args&, std::string_view) { return ConsoleResult::Quit; }
 
 ConsoleResult cmd_help(Console& console, const Args&, std::string_view)
@@ -246,14 +351,20 @@ const std::vector<ConsoleCommand> console_commands = {
     {"unload", "unload", "remove the rom and reset into the system rom", cmd_unload},
     {"reset", "reset", "reset the machine", cmd_reset},
     {"step", "step [N]", "run N emulation steps (no debugger checks)", cmd_step},
+    {"frames", "frames [N]", "run until N more frames have reached line 152", cmd_frames},
     {"reg", "reg [NAME [VALUE]]", "show all registers, or read/write one", cmd_reg},
     {"peek", "peek ADDR [N]", "read N bytes through the address map", cmd_peek},
     {"ram", "ram ADDR [N]", "read N bytes of internal RAM, no side effects", cmd_ram},
     {"poke", "poke ADDR BYTE...", "write bytes through the address map", cmd_poke},
+    {"dis", "dis ADDR [N]", "disassemble N instructions from ADDR", cmd_dis},
+    {"run", "run [N]", "press Go and run at most N debugger steps", cmd_run},
+    {"break", "break ADDR|clear", "set or clear the breakpoint", cmd_break},
     {"filter", "filter NAME on|off", "switch a message filter", cmd_filter},
     {"log", "log", "message-log lines added since the last log", cmd_log},
     {"cycles", "cycles", "main-CPU cycles since the last reset", cmd_cycles},
     {"input", "input BITS", "controller bits the next poll reports", cmd_input},
+    {"screenshot", "screenshot FILE.png", "write the frame buffer as a PNG", cmd_screenshot},
+    {"pixel", "pixel X Y", "one frame-buffer pixel", cmd_pixel},
     {"help", "help", "list the commands", cmd_help},
     {"quit", "quit", "stop reading commands", cmd_quit},
 };

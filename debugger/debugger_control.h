@@ -1,16 +1,48 @@
-// The debugger window (dialog 110) and its run/step control.
+// The debugger window (dialog 110): run mode, stepping, the single breakpoint,
+// the stop reasons, the address entry box and the instruction history.
 //
-//   open_debugger();                 // at start: the machine waits for Go
-//   while (...) debugger_step(0);    // the host loop while the window is open
-//   close_debugger();
+//   open_debugger();                           // at start: the machine waits for Go
+//   while (debugger_open) debugger_step(0);    // the host loop while the window is open
+//   close_debugger();                          // the host loop then runs emulate_step
+//
+// Public: open_debugger, close_debugger, debugger_step, debugger_go, the hooks
+// of core/hooks.h (record_history, clear_history, stop_debugger_run,
+// update_debugger_status), read_address_entry, set_address_entry, instruction_history.
 #pragma once
+#include <cstdint>
+
+#include "core/hooks.h"
 #include "platform/platform.h"
 
 extern bool debugger_open;
 extern bool debugger_running;
+// A CPU address, or -1 when no breakpoint is set.
+extern int32_t breakpoint_address;
 extern platform::Window debugger_window;
+
+// Settings: the debugger window's top-left screen position.
+extern int debugview_x;
+extern int debugview_y;
 
 void open_debugger();
 void close_debugger();
-// One step of the debugger's loop; force = 1 steps even when not running.
+// One debugger-checked step while run mode is on; force = 1 executes even the
+// instruction at the breakpoint. Stops run mode at the breakpoint, after a
+// memory exception (filter_mem on) and after an instruction alert.
 void debugger_step(int force);
+// The "Go" button: start run mode.
+void debugger_go();
+
+// The address entry box: at most 6 hex characters, absolute value, box emptied;
+// -1 when no digit was typed.
+int32_t read_address_entry();
+// Writes an address as "%X" into the address entry box, or empties it for -1.
+void set_address_entry(int32_t address);
+// Attaches a CPU address to the next message-log line (lines 0-65535 only).
+void set_next_line_address(int32_t address);
+
+constexpr int HISTORY_SLOTS = 8;
+// The addresses of the last eight instructions executed, oldest first, -1 for
+// an empty slot. Writing -1 into a slot empties it; the next recorded
+// instruction then fills that slot.
+int32_t* instruction_history();

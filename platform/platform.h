@@ -35,6 +35,11 @@ void set_window_title(Window window, const std::string& title);
 std::string window_title(Window window);
 void move_window(Window window, int x, int y);
 void window_position(Window window, int& x, int& y);
+bool window_minimized(Window window);
+// The program's main window (owner of the debugger's windows), NO_WINDOW when there is none.
+Window main_window();
+// Gives the keyboard focus to a window.
+void focus_window(Window window);
 
 // ---- controls ----
 void set_control_text(Window window, int id, const std::string& text);

@@ -4,9 +4,31 @@
 
 namespace {
 
+constexpr uint32_t LOG_LIST = STYLE_NOTIFY | STYLE_VSCROLL | STYLE_NO_INTEGRAL_HEIGHT | STYLE_NO_HIGHLIGHT;
+constexpr uint32_t SUNKEN_TEXT = STYLE_CENTER | STYLE_SUNKEN;
+
 // Dialog units; font "Courier New" 8 pt for the whole window.
 const ControlTemplate controls[] = {
-    {IDC_MESSAGE_LOG, ControlKind::List, "", STYLE_NOTIFY | STYLE_VSCROLL | STYLE_NO_HIGHLIGHT, 5, 5, 260, 113},
+    {IDC_MESSAGE_LOG, ControlKind::List, "", LOG_LIST, 5, 5, 260, 113},
+    {IDC_GO, ControlKind::Button, "Go", STYLE_NONE, 5, 125, 40, 15},
+    {IDC_STEP, ControlKind::Button, "Step", STYLE_NONE, 50, 125, 40, 15},
+    {IDC_STOP, ControlKind::Button, "Stop", STYLE_NONE, 95, 125, 40, 15},
+    {IDC_RUN_STATUS, ControlKind::Static, "Emulation Stopped", SUNKEN_TEXT, 140, 125, 125, 15},
+    {-1, ControlKind::GroupBox, "Address Entry", STYLE_NONE, 5, 145, 130, 30},
+    {IDC_ADDRESS_ENTRY, ControlKind::Edit, "", STYLE_AUTO_HSCROLL, 15, 157, 40, 12},
+    {IDC_ENTER_PC, ControlKind::Button, "PC", STYLE_NONE, 60, 155, 20, 15},
+    {IDC_DISASSEMBLE, ControlKind::Button, "Disassem.", STYLE_NONE, 85, 155, 45, 15},
+    {IDC_CLEAR_LOG, ControlKind::Button, "Clear", STYLE_NONE, 140, 155, 45, 15},
+    {IDC_RESET, ControlKind::Button, "Reset", STYLE_NONE, 140, 175, 45, 15},
+    {IDC_SAVE, ControlKind::Button, "Save", STYLE_DISABLED, 140, 195, 45, 15},
+    {-1, ControlKind::GroupBox, "Breakpoint", STYLE_NONE, 5, 180, 130, 30},
+    {IDC_BREAKPOINT_TEXT, ControlKind::Static, "Not Set", SUNKEN_TEXT, 15, 192, 40, 12},
+    {IDC_SET_BREAKPOINT, ControlKind::Button, "Set", STYLE_NONE, 60, 190, 30, 15},
+    {IDC_CLEAR_BREAKPOINT, ControlKind::Button, "Clear", STYLE_NONE, 95, 190, 30, 15},
+    {-1, ControlKind::GroupBox, "Toggle Views", STYLE_NONE, 190, 145, 75, 70},
+    {IDC_TOGGLE_CODE, ControlKind::Button, "Code", STYLE_NONE, 200, 155, 55, 15},
+    {IDC_TOGGLE_MEMORY, ControlKind::Button, "Memory", STYLE_NONE, 200, 175, 55, 15},
+    {IDC_TOGGLE_REGISTERS, ControlKind::Button, "Registers", STYLE_NONE, 200, 195, 55, 15},
     {-1, ControlKind::GroupBox, "Messages", STYLE_NONE, 5, 215, 260, 55},
     {IDC_FILTER_MEM, ControlKind::AutoCheckBox, "Memory Exceptions", STYLE_NONE, 15, 225, 84, 10},
     {IDC_FILTER_INSTR, ControlKind::AutoCheckBox, "Unimplemented Instructions", STYLE_NONE, 15, 235, 115, 10},
@@ -20,6 +42,7 @@ const ControlTemplate controls[] = {
 
 } // namespace
 
+// Modeless, caption bar with a close box, not resizable.
 const DialogTemplate debugger_dialog_template = {
-    DIALOG_DEBUGGER, "Debugger", 0, 0, 270, 275, "Courier New", 8, false, controls, int(std::size(controls)),
+    DIALOG_DEBUGGER, "Debugger - Varnel", 0, 0, 269, 273, "Courier New", 8, false, controls, int(std::size(controls)),
 };

@@ -3,6 +3,22 @@
 
 // Debugger window (dialog 110).
 constexpr int IDC_MESSAGE_LOG = 1035;
+constexpr int IDC_GO = 1028;
+constexpr int IDC_STEP = 1029;
+constexpr int IDC_STOP = 1026;
+constexpr int IDC_RUN_STATUS = 1038;
+constexpr int IDC_ADDRESS_ENTRY = 1034;
+constexpr int IDC_ENTER_PC = 1037;
+constexpr int IDC_DISASSEMBLE = 1032;
+constexpr int IDC_CLEAR_LOG = 1033;
+constexpr int IDC_RESET = 1041;
+constexpr int IDC_SAVE = 1087;
+constexpr int IDC_BREAKPOINT_TEXT = 1039;
+constexpr int IDC_SET_BREAKPOINT = 1027;
+constexpr int IDC_CLEAR_BREAKPOINT = 1040;
+constexpr int IDC_TOGGLE_CODE = 1036;
+constexpr int IDC_TOGGLE_MEMORY = 1030;
+constexpr int IDC_TOGGLE_REGISTERS = 1031;
 constexpr int IDC_FILTER_SOUND = 1088;
 constexpr int IDC_FILTER_FLAGS = 1089;
 constexpr int IDC_FILTER_CYCLE = 1090;

@@ -3,11 +3,15 @@
 #include <iterator>
 
 #include "resources/debugger_dialog.h"
+#include "resources/viewer_dialogs.h"
 
 namespace {
 
 const DialogTemplate* const all_dialogs[] = {
     &debugger_dialog_template,
+    &register_viewer_template,
+    &memory_viewer_template,
+    &code_viewer_template,
 };
 
 } // namespace

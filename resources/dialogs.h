@@ -31,6 +31,12 @@ enum : uint32_t {
     STYLE_CENTER = 1u << 6,
     STYLE_RIGHT = 1u << 7,
     STYLE_SORT = 1u << 8,
+    STYLE_SUNKEN = 1u << 9,          // static text with a sunken edge
+    STYLE_AUTO_HSCROLL = 1u << 10,   // edit box scrolls horizontally as text is typed
+    STYLE_BORDER = 1u << 11,         // edit box drawn with a border
+    STYLE_FLAT = 1u << 12,           // button drawn flat
+    STYLE_TABSTOPS = 1u << 13,       // list expands tab characters
+    STYLE_NO_INTEGRAL_HEIGHT = 1u << 14, // list keeps its exact height (a partial last line may show)
 };
 
 struct ControlTemplate {

@@ -1,4 +1,15 @@
-// The scanline renderer and the frame buffer (160 x 152, 0x00RRGGBB).
+// The scanline renderer and the frame buffer (160 x 152 pixels, 0x00RRGGBB).
+//
+// render_scanline draws the row of frame_buffer named by the raster line
+// register (0x8009) from the video registers and video memory in internal_ram
+// (read directly, no side effects): outside-window colour, background, the two
+// scroll planes in the order bit 7 of 0x8030 gives, then the 64 sprites in
+// index order. Everything is re-read on every line, so a register changed
+// between two lines takes effect on the next one.
+//
+//   internal_ram[0x8009] = 10;
+//   render_scanline();                                   // row 10 drawn
+//   uint32_t p = frame_buffer[10 * SCREEN_WIDTH + 42];   // 0x00RRGGBB
 #pragma once
 #include <cstdint>
 
@@ -6,5 +17,11 @@ constexpr int SCREEN_WIDTH = 160;
 constexpr int SCREEN_HEIGHT = 152;
 extern uint32_t frame_buffer[SCREEN_HEIGHT * SCREEN_WIDTH];
 
-void render_scanline(int line);
-uint32_t color_to_pixel(uint16_t color);
+// Draws line internal_ram[0x8009], which the caller keeps within 0-151.
+void render_scanline();
+// A 12-bit palette word (bits 0-3 red, 4-7 green, 8-11 blue) as a pixel whose
+// channels carry each 4-bit component in their high half.
+inline uint32_t color_to_pixel(uint16_t color)
+{
+    return ((color & 0xFu) << 20) | ((color & 0xF0u) << 8) | ((color & 0xF00u) >> 4);
+}

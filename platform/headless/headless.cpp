@@ -2,6 +2,7 @@
 // kept in plain containers so tests and varnel-cli can drive the windows.
 #include "platform/headless/headless.h"
 
+#include <cctype>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -13,6 +14,7 @@ namespace {
 
 struct Control {
     ControlKind kind = ControlKind::Static;
+    uint32_t style = STYLE_NONE;
     std::string text;
     bool enabled = true;
     bool checked = false;
@@ -26,12 +28,14 @@ struct HeadlessWindow {
     platform::WindowProc proc = nullptr;
     std::string title;
     bool visible = false;
+    bool minimized = false;
     int x = 0, y = 0;
     std::map<int, Control> controls;
 };
 
 std::map<platform::Window, HeadlessWindow> windows;
 platform::Window next_window = 1;
+platform::Window focused = -1;
 
 std::optional<std::tm> fixed_time;
 bool local_time_fails = false;
@@ -74,6 +78,7 @@ Window create_dialog(int dialog_id, Window owner, WindowProc proc)
         if (c.id < 0) continue;
         Control& ctl = win.controls[c.id];
         ctl.kind = c.kind;
+        ctl.style = c.style;
         ctl.text = c.text;
         ctl.enabled = !(c.style & STYLE_DISABLED);
     }
@@ -107,6 +112,15 @@ void window_position(Window w, int& x, int& y)
     x = win ? win->x : 0;
     y = win ? win->y : 0;
 }
+
+bool window_minimized(Window w)
+{
+    HeadlessWindow* win = find(w);
+    return win && win->minimized;
+}
+// The desktop's main window is not part of this backend.
+Window main_window() { return NO_WINDOW; }
+void focus_window(Window w) { focused = w; }
 
 void set_control_text(Window w, int id, const std::string& text)
 {
@@ -226,7 +240,21 @@ void close_box(platform::Window w)
     if (win && win->proc) win->proc(w, 0, platform::NOTIFY_CLOSE);
 }
 
-void type_text(platform::Window w, int id, const std::string& text) { platform::set_control_text(w, id, text); }
+void type_text(platform::Window w, int id, const std::string& text)
+{
+    Control* c = control(w, id);
+    if (!c) return;
+    c->text = text;
+    if (c->style & STYLE_UPPERCASE)
+        for (char& ch : c->text) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+}
+
+void set_minimized(platform::Window w, bool minimized)
+{
+    if (HeadlessWindow* win = find(w)) win->minimized = minimized;
+}
+
+platform::Window focused_window() { return focused; }
 
 void set_local_time(const std::tm& t) { fixed_time = t; local_time_fails = false; }
 void fail_local_time() { local_time_fails = true; }
@@ -240,6 +268,7 @@ void reset_all()
 {
     windows.clear();
     shown_boxes.clear();
+    focused = -1;
     fixed_time.reset();
     local_time_fails = false;
     fixed_tick.reset();

@@ -17,8 +17,12 @@ void click(platform::Window window, int control_id);
 void choose_list_line(platform::Window window, int control_id, int index);
 // The window's close box.
 void close_box(platform::Window window);
-// Type into an edit box (no notification).
+// Type into an edit box (no notification); upper-casing boxes upper-case it.
 void type_text(platform::Window window, int control_id, const std::string& text);
+// Minimise or restore a window as the user would.
+void set_minimized(platform::Window window, bool minimized);
+// The window that last received the keyboard focus; -1 before any focus_window call.
+platform::Window focused_window();
 
 // Fixed local time for the clock registers; clear_local_time returns to the host's.
 void set_local_time(const std::tm& t);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "app/startup.h"
+#include "core/machine.h"
 #include "cpu/registers.h"
 #include "debugger/debugger_control.h"
 #include "debugger/message_log.h"
@@ -20,6 +21,8 @@ void MachineTest::SetUp()
     headless::reset_all();
     for (const MessageFilter& f : message_filters) *f.flag = 0;
     headless_startup("");
+    // The debugger's own listing after reset may read unmapped code and leave the flag set.
+    memory_exception_raised = false;
     log_cursor_ = 0;
 }
 

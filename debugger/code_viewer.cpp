@@ -1,0 +1,157 @@
+#include "debugger/code_viewer.h"
+
+#include <cstdio>
+#include <string>
+
+#include "core/machine.h"
+#include "cpu/registers.h"
+#include "debugger/debugger_control.h"
+#include "debugger/disassembler.h"
+#include "resources/viewer_dialogs.h"
+
+bool code_viewer_open = false;
+platform::Window code_viewer_window = platform::NO_WINDOW;
+int32_t auto_disassembly_address[LISTING_LINES];
+
+int codeview_x = 20;
+int codeview_y = 20;
+
+namespace {
+
+const bool listing_starts_empty = [] {
+    for (int32_t& a : auto_disassembly_address) a = -1;
+    return true;
+}();
+
+void add_line(int list, const std::string& line)
+{
+    if (code_viewer_open) platform::list_add(code_viewer_window, list, line);
+}
+
+void clear_list(int list)
+{
+    if (code_viewer_open) platform::list_clear(code_viewer_window, list);
+}
+
+// "Brk " marks the breakpoint, four spaces everything else.
+std::string marked(uint32_t address, const std::string& line)
+{
+    return (int64_t(address) == breakpoint_address ? "Brk " : "    ") + line;
+}
+
+void show_running_notices()
+{
+    clear_list(IDC_CODE_HISTORY);
+    add_line(IDC_CODE_HISTORY, "  Cannot list history while the emulator is running. ");
+    // A run forgets the earlier history: the next stop shows only this run's instructions.
+    int32_t* history = instruction_history();
+    for (int j = 0; j < HISTORY_SLOTS; ++j) history[j] = -1;
+    clear_list(IDC_CODE_LISTING);
+    add_line(IDC_CODE_LISTING, "  Cannot auto disassemble while the emulator is running. ");
+    for (int32_t& a : auto_disassembly_address) a = -1;
+}
+
+void show_history()
+{
+    clear_list(IDC_CODE_HISTORY);
+    const uint32_t saved = regs.PC;
+    memory_exceptions_muted = true;
+    int32_t* history = instruction_history();
+    for (int j = 0; j < HISTORY_SLOTS; ++j) {
+        if (history[j] == -1) continue;
+        regs.PC = uint32_t(history[j]);
+        memory_exception_raised = false;
+        instruction_alert = false;
+        const std::string line = disassemble();
+        if (memory_exception_raised) {
+            add_line(IDC_CODE_HISTORY, "    ???: Bad Execution Address");
+            history[j] = -1;
+        } else {
+            add_line(IDC_CODE_HISTORY, marked(uint32_t(history[j]), line));
+        }
+    }
+    memory_exceptions_muted = false;
+    regs.PC = saved;
+}
+
+void show_listing()
+{
+    clear_list(IDC_CODE_LISTING);
+    const uint32_t start = regs.PC;
+    memory_exceptions_muted = true;
+    for (int j = 0; j < LISTING_LINES; ++j) {
+        const uint32_t a = regs.PC;
+        memory_exception_raised = false;
+        instruction_alert = false;
+        const std::string line = disassemble();
+        if (memory_exception_raised) {
+            if (j == 0) {
+                char text[48];
+                std::snprintf(text, sizeof text, "    ???: $PC = 0x%06x", a);
+                add_line(IDC_CODE_LISTING, text);
+            }
+            auto_disassembly_address[j] = -1;
+            continue;
+        }
+        auto_disassembly_address[j] = int32_t(a);
+        add_line(IDC_CODE_LISTING, a == start ? "==> " + line : marked(a, line));
+    }
+    memory_exceptions_muted = false;
+    regs.PC = start;
+}
+
+void line_chosen(int list)
+{
+    const int i = platform::list_current(code_viewer_window, list);
+    if (i < 0 || !code_viewer_open || debugger_running) return;
+    int32_t address = -1;
+    if (list == IDC_CODE_LISTING) {
+        if (i < LISTING_LINES) address = auto_disassembly_address[i];
+    } else if (i < HISTORY_SLOTS) {
+        // The line index is the slot index, even after a slot was emptied.
+        address = instruction_history()[i];
+    }
+    set_address_entry(address);
+}
+
+void code_viewer_proc(platform::Window, int control_id, int notification)
+{
+    if (notification == platform::NOTIFY_CLOSE) close_code_viewer();
+    else if (control_id == IDC_CODE_LISTING || control_id == IDC_CODE_HISTORY) line_chosen(control_id);
+}
+
+} // namespace
+
+void open_code_viewer()
+{
+    if (code_viewer_open) return;
+    const platform::Window w = platform::create_dialog(DIALOG_CODE, platform::main_window(), code_viewer_proc);
+    if (w == platform::NO_WINDOW) return;
+    code_viewer_window = w;
+    platform::move_window(w, codeview_x, codeview_y);
+    code_viewer_open = true;
+    platform::show_window(w, true);
+    refresh_code_viewer();
+}
+
+void close_code_viewer()
+{
+    if (!code_viewer_open) return;
+    code_viewer_open = false;
+    if (!platform::window_minimized(code_viewer_window))
+        platform::window_position(code_viewer_window, codeview_x, codeview_y);
+    platform::destroy_window(code_viewer_window);
+    code_viewer_window = platform::NO_WINDOW;
+}
+
+void refresh_code_viewer()
+{
+    if (debugger_running) {
+        show_running_notices();
+        return;
+    }
+    show_history();
+    show_listing();
+}
+
+void clear_code_viewer_history_list() { clear_list(IDC_CODE_HISTORY); }

@@ -1,0 +1,268 @@
+#include "debugger/disassembler.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "cpu/fetch.h"
+#include "debugger/disassembler_tables.h"
+
+namespace {
+
+constexpr int LINE_TEXT_COLUMN = 32; // address (8 characters) plus a 24-character text column
+constexpr int TEXT_CAPACITY = 96;    // longer than any text the tables can produce
+
+// Decoding state of one instruction.
+struct Decoding {
+    uint8_t first = 0;
+    uint8_t second = 0;
+    int size = SIZE_BYTE;
+    bool extended = false;     // r came from a register code byte (0xC7, 0xD7, 0xE7)
+    uint8_t register_code = 0; // that code
+    char operand[TEXT_CAPACITY];
+};
+
+const char* named(const char* name) { return name ? name : UNNAMED_REGISTER_TEXT; }
+
+// The operand text that the first byte calls for, fetching its bytes.
+void decode_operand(Decoding& d)
+{
+    char* out = d.operand;
+    const int field = d.first & 7;
+    if (d.first >= 0x80 && d.first < 0xC0) {
+        const char* base = field_register_names[SIZE_LONG][field];
+        if (d.first & 8)
+            std::snprintf(out, TEXT_CAPACITY, MEM_DISPLACEMENT_FORMAT, base, int(int8_t(fetch_byte())));
+        else
+            std::snprintf(out, TEXT_CAPACITY, "%s", base);
+        return;
+    }
+    if (d.first < 0xC0) return;
+    switch (d.first & 0xF) {
+    case 0: std::snprintf(out, TEXT_CAPACITY, MEM_ABSOLUTE_FORMATS[0], unsigned(fetch_byte())); break;
+    case 1: std::snprintf(out, TEXT_CAPACITY, MEM_ABSOLUTE_FORMATS[1], unsigned(fetch_word())); break;
+    case 2: std::snprintf(out, TEXT_CAPACITY, MEM_ABSOLUTE_FORMATS[2], unsigned(fetch_24())); break;
+    case 3: {
+        const uint8_t m = fetch_byte();
+        const char* reg = named(long_register_name(m >> 2));
+        switch (m & 3) {
+        case 0: std::snprintf(out, TEXT_CAPACITY, "%s", reg); break;
+        case 1: std::snprintf(out, TEXT_CAPACITY, MEM_DISPLACEMENT_FORMAT, reg, int(int16_t(fetch_word()))); break;
+        case 3: {
+            const uint8_t base = fetch_byte();
+            const uint8_t index = fetch_byte();
+            const char* index_name = (m & 4) ? word_register_name(index >> 1) : byte_register_name(index);
+            std::snprintf(out, TEXT_CAPACITY, MEM_INDEXED_FORMAT, named(long_register_name(base >> 2)),
+                          named(index_name));
+            break;
+        }
+        default: break; // 10 selects no addressing form
+        }
+        break;
+    }
+    case 4:
+    case 5: {
+        const uint8_t m = fetch_byte();
+        if ((m & 3) == 3) break;
+        const char* const* forms = (d.first & 0xF) == 4 ? MEM_PREDECREMENT_FORMATS : MEM_POSTINCREMENT_FORMATS;
+        std::snprintf(out, TEXT_CAPACITY, forms[m & 3], named(long_register_name(m >> 2)));
+        break;
+    }
+    case 7: {
+        if (d.first == 0xF7) break; // LDX, a single-byte-table instruction
+        const uint8_t c = fetch_byte();
+        d.extended = true;
+        d.register_code = c;
+        const char* name = d.first == 0xC7   ? byte_register_name(c)
+                           : d.first == 0xD7 ? word_register_name(c >> 1)
+                                             : long_register_name(c >> 2);
+        std::snprintf(out, TEXT_CAPACITY, "%s", named(name));
+        break;
+    }
+    default: break;
+    }
+}
+
+// The operand register r of a [REG] instruction.
+const char* operand_register(const Decoding& d)
+{
+    return d.extended ? d.operand : field_register_names[d.size][d.first & 7];
+}
+
+// Double-width destination of MUL, MULS, DIV, DIVS named from the R field.
+const char* double_of_R(const Decoding& d)
+{
+    const int k = d.second & 7;
+    if (d.size == SIZE_BYTE) return byte_double_names[k] ? byte_double_names[k] : INVALID_DOUBLE_TEXT;
+    if (d.size == SIZE_WORD) return field_register_names[SIZE_LONG][k];
+    return INVALID_DOUBLE_TEXT;
+}
+
+// Double-width destination of the immediate forms, named from r. An extended register
+// code names it directly, as the CPU decodes it; an even byte field keeps its own name.
+const char* double_of_r(const Decoding& d)
+{
+    const int k = d.first & 7;
+    if (d.size == SIZE_BYTE) {
+        if (d.extended) return named(word_register_name(d.register_code >> 1));
+        return byte_double_names[k] ? byte_double_names[k] : field_register_names[SIZE_BYTE][k];
+    }
+    if (d.size == SIZE_WORD) {
+        if (d.extended) return named(long_register_name(d.register_code >> 2));
+        return field_register_names[SIZE_LONG][k];
+    }
+    return INVALID_DOUBLE_TEXT;
+}
+
+struct Shown {
+    const char* text; // null for a number
+    uint32_t value;
+};
+
+// Fetches the operands of a row in order and formats its text.
+void render(const TextRow& row, const Decoding& d, char* out)
+{
+    Shown shown[TEXT_ROW_OPERANDS];
+    int count = 0;
+    for (Operand op : row.operands) {
+        Shown s{nullptr, 0};
+        switch (op) {
+        case Operand::None: continue;
+        case Operand::Mem: s.text = d.operand; break;
+        case Operand::RegR: s.text = field_register_names[d.size][d.second & 7]; break;
+        case Operand::Reg8R: s.text = field_register_names[SIZE_BYTE][d.second & 7]; break;
+        case Operand::Reg16R: s.text = field_register_names[SIZE_WORD][d.second & 7]; break;
+        case Operand::Reg32R: s.text = field_register_names[SIZE_LONG][d.second & 7]; break;
+        case Operand::Regr: s.text = operand_register(d); break;
+        case Operand::Reg8First: s.text = field_register_names[SIZE_BYTE][d.first & 7]; break;
+        case Operand::Reg16First: s.text = field_register_names[SIZE_WORD][d.first & 7]; break;
+        case Operand::Reg32First: s.text = field_register_names[SIZE_LONG][d.first & 7]; break;
+        case Operand::DoubleR: s.text = double_of_R(d); break;
+        case Operand::Doubler: s.text = double_of_r(d); break;
+        case Operand::CondFirst: s.text = condition_names[d.first & 0xF]; break;
+        case Operand::CondSecond: s.text = condition_names[d.second & 0xF]; break;
+        case Operand::First3: s.value = d.first & 7; break;
+        case Operand::Second3: s.value = d.second & 7; break;
+        case Operand::Next4: s.value = fetch_byte() & 0xF; break;
+        case Operand::Imm8: s.value = fetch_byte(); break;
+        case Operand::Imm16: s.value = fetch_word(); break;
+        case Operand::Imm24: s.value = fetch_24(); break;
+        case Operand::Imm32: s.value = fetch_long(); break;
+        // Targets count from the next instruction and stay 32-bit, so a wrap shows all digits.
+        case Operand::Rel8: { const int32_t disp = int8_t(fetch_byte()); s.value = regs.PC + uint32_t(disp); break; }
+        case Operand::Rel16: { const int32_t disp = int16_t(fetch_word()); s.value = regs.PC + uint32_t(disp); break; }
+        case Operand::Control: s.text = named(control_register_name(fetch_byte(), d.size)); break;
+        case Operand::Minc1: s.value = fetch_word() + 1u; break;
+        case Operand::Minc2: s.value = fetch_word() + 2u; break;
+        case Operand::Minc4: s.value = fetch_word() + 4u; break;
+        case Operand::Skip8: fetch_byte(); continue;
+        }
+        shown[count++] = s;
+    }
+
+    // Copy the format, replacing each conversion by the next shown operand.
+    int next = 0;
+    size_t used = 0;
+    const auto put = [&](const char* piece) {
+        const size_t n = std::strlen(piece);
+        const size_t room = TEXT_CAPACITY - 1 - used;
+        const size_t take = n < room ? n : room;
+        std::memcpy(out + used, piece, take);
+        used += take;
+    };
+    for (const char* p = row.format; *p;) {
+        if (*p != '%') {
+            const char c[2] = {*p++, 0};
+            put(c);
+            continue;
+        }
+        char conversion_spec[16];
+        size_t len = 0;
+        while (p[len] && !std::strchr("sdX", p[len]) && len < sizeof conversion_spec - 2) ++len;
+        const char conversion = p[len];
+        std::memcpy(conversion_spec, p, len + 1);
+        conversion_spec[len + 1] = 0;
+        p += conversion ? len + 1 : len;
+        char piece[TEXT_CAPACITY];
+        piece[0] = 0;
+        if (next < count) {
+            const Shown& s = shown[next++];
+            if (conversion == 's')
+                std::snprintf(piece, sizeof piece, conversion_spec, s.text ? s.text : "");
+            else if (conversion == 'd')
+                std::snprintf(piece, sizeof piece, conversion_spec, int(s.value));
+            else if (conversion == 'X')
+                std::snprintf(piece, sizeof piece, conversion_spec, unsigned(s.value));
+        }
+        put(piece);
+    }
+    out[used] = 0;
+}
+
+void disassemble_text(char* text)
+{
+    Decoding d;
+    std::snprintf(d.operand, TEXT_CAPACITY, "%s", UNKNOWN_TEXT);
+    std::snprintf(text, TEXT_CAPACITY, "%s", UNKNOWN_TEXT);
+
+    d.first = fetch_byte();
+    const FirstByteGroup group = first_byte_group(d.first);
+    if (group.group == Group::None) {
+        const std::span<const TextRow> rows = text_forms(TextTable::Sgl, d.first);
+        if (!rows.empty()) render(rows.front(), d, text);
+        return;
+    }
+
+    d.size = group.size;
+    decode_operand(d);
+    d.second = fetch_byte();
+    const TextTable table = group.group == Group::Src   ? TextTable::Src
+                            : group.group == Group::Dst ? TextTable::Dst
+                                                        : TextTable::Reg;
+    const std::span<const TextRow> rows = text_forms(table, d.second);
+    if (rows.empty()) {
+        const char* format = table == TextTable::Src   ? UNKNOWN_SRC_FORMAT
+                             : table == TextTable::Dst ? UNKNOWN_DST_FORMAT
+                                                       : UNKNOWN_REG_FORMAT;
+        std::snprintf(text, TEXT_CAPACITY, format, unsigned(d.second));
+        return;
+    }
+    for (const TextRow& row : rows) {
+        if (row_handles(row, d.size, d.first)) {
+            render(row, d, text);
+            return;
+        }
+    }
+    // An entry that does not handle this size or first byte keeps "unknown".
+}
+
+} // namespace
+
+std::string disassemble()
+{
+    char address[16];
+    std::snprintf(address, sizeof address, "%06X: ", unsigned(regs.PC));
+    instruction_byte_count = 0;
+    char text[TEXT_CAPACITY];
+    disassemble_text(text);
+
+    std::string line = address;
+    line += text;
+    if (line.size() < size_t(LINE_TEXT_COLUMN)) line.resize(LINE_TEXT_COLUMN, ' ');
+    line += '"';
+    for (int i = 0; i < instruction_byte_count; ++i) {
+        char byte[4];
+        std::snprintf(byte, sizeof byte, "%02X ", unsigned(instruction_bytes[i]));
+        line += byte;
+    }
+    if (instruction_byte_count > 0) line.back() = '"'; // the last separator closes the dump
+    else line += '"';
+    return line;
+}
+
+bool disassembler_knows_sgl(uint8_t first)
+{
+    return !text_forms(TextTable::Sgl, first).empty() || first_byte_group(first).group != Group::None;
+}
+bool disassembler_knows_src(uint8_t second) { return !text_forms(TextTable::Src, second).empty(); }
+bool disassembler_knows_dst(uint8_t second) { return !text_forms(TextTable::Dst, second).empty(); }
+bool disassembler_knows_reg(uint8_t second) { return !text_forms(TextTable::Reg, second).empty(); }

@@ -1,0 +1,138 @@
+#include "debugger/register_viewer.h"
+
+#include <cstdio>
+
+#include "cpu/registers.h"
+#include "debugger/debugger_control.h"
+#include "debugger/hex_entry.h"
+#include "resources/viewer_dialogs.h"
+
+bool register_viewer_open = false;
+platform::Window register_viewer_window = platform::NO_WINDOW;
+
+int regview_x = 30;
+int regview_y = 30;
+
+namespace {
+
+// The twenty 32-bit registers in the order "Apply" reads them, each with its
+// edit box and its place in the register file.
+struct RegisterBox {
+    int id;
+    int offset; // byte offset in regs.bytes
+};
+constexpr RegisterBox register_boxes[20] = {
+    {1113, 64}, {1114, 68}, {1115, 72}, {1116, 76},   // XIX XIY XIZ XSP
+    {1097, 0},  {1098, 4},  {1099, 8},  {1100, 12},   // bank 0 XWA XBC XDE XHL
+    {1101, 16}, {1102, 20}, {1103, 24}, {1104, 28},   // bank 1
+    {1105, 32}, {1106, 36}, {1107, 40}, {1108, 44},   // bank 2
+    {1109, 48}, {1110, 52}, {1111, 56}, {1112, 60},   // bank 3
+};
+
+struct FlagButton {
+    int id;
+    int (*get)();
+    void (*set)(int);
+};
+constexpr FlagButton flag_buttons[6] = {
+    {IDC_REG_FLAG_S, S, set_S}, {IDC_REG_FLAG_Z, Z, set_Z}, {IDC_REG_FLAG_H, H, set_H},
+    {IDC_REG_FLAG_V, V, set_V}, {IDC_REG_FLAG_N, N, set_N}, {IDC_REG_FLAG_C, C, set_C},
+};
+
+void set_text(int id, const char* text) { platform::set_control_text(register_viewer_window, id, text); }
+
+void apply_typed_values()
+{
+    const int32_t pc = read_hex_entry(register_viewer_window, IDC_REG_PC, 6);
+    if (pc != -1) regs.PC = uint32_t(pc) & 0xFFFFFF;
+    for (const RegisterBox& box : register_boxes) {
+        uint32_t value;
+        if (read_hex_entry_unsigned(register_viewer_window, box.id, 8, value)) store32(&regs.bytes[box.offset], value);
+    }
+}
+
+void register_viewer_proc(platform::Window, int control_id, int notification)
+{
+    if (notification == platform::NOTIFY_CLOSE) {
+        close_register_viewer();
+        return;
+    }
+    for (const FlagButton& f : flag_buttons) {
+        if (f.id == control_id) {
+            f.set(!f.get());
+            refresh_register_viewer();
+            return;
+        }
+    }
+    if (control_id == IDC_REG_APPLY) {
+        apply_typed_values();
+        refresh_register_viewer();
+    } else if (control_id == IDC_REG_RESTORE) {
+        refresh_register_viewer();
+    }
+}
+
+} // namespace
+
+std::string flag_text()
+{
+    const auto letter = [](int set, char upper) { return set ? upper : char(upper - 'A' + 'a'); };
+    std::string text = "  : :   ";
+    text[0] = letter(S(), 'S');
+    text[1] = letter(Z(), 'Z');
+    text[3] = letter(H(), 'H');
+    text[5] = letter(V(), 'V');
+    text[6] = letter(N(), 'N');
+    text[7] = letter(C(), 'C');
+    return text;
+}
+
+void open_register_viewer()
+{
+    if (register_viewer_open) return;
+    const platform::Window w = platform::create_dialog(DIALOG_REGISTERS, platform::main_window(), register_viewer_proc);
+    if (w == platform::NO_WINDOW) return;
+    register_viewer_window = w;
+    platform::move_window(w, regview_x, regview_y);
+    register_viewer_open = true;
+    platform::show_window(w, true);
+    refresh_register_viewer();
+}
+
+void close_register_viewer()
+{
+    if (!register_viewer_open) return;
+    if (!platform::window_minimized(register_viewer_window))
+        platform::window_position(register_viewer_window, regview_x, regview_y);
+    platform::destroy_window(register_viewer_window);
+    register_viewer_open = false;
+    register_viewer_window = platform::NO_WINDOW;
+}
+
+void refresh_register_viewer()
+{
+    if (!register_viewer_open) return;
+    if (debugger_running) {
+        // While the emulation runs only the labels show.
+        for (int id : {IDC_REG_PC, IDC_REG_SR_TEXT, IDC_REG_IFF_TEXT, IDC_REG_RFP_TEXT, IDC_REG_FLAG_TEXT}) set_text(id, "");
+        for (const RegisterBox& box : register_boxes) set_text(box.id, "");
+        return;
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%06X", regs.PC);
+    set_text(IDC_REG_PC, text);
+    std::snprintf(text, sizeof text, "%04X", regs.SR);
+    set_text(IDC_REG_SR_TEXT, text);
+    // Mask levels 0 and 1 behave alike, so both read "0/1".
+    const int level = interrupt_level();
+    if (level == 0) std::snprintf(text, sizeof text, "0/1");
+    else std::snprintf(text, sizeof text, "%01X", level);
+    set_text(IDC_REG_IFF_TEXT, text);
+    std::snprintf(text, sizeof text, "%01X", RFP());
+    set_text(IDC_REG_RFP_TEXT, text);
+    for (const RegisterBox& box : register_boxes) {
+        std::snprintf(text, sizeof text, "%08X", load32(&regs.bytes[box.offset]));
+        set_text(box.id, text);
+    }
+    set_text(IDC_REG_FLAG_TEXT, flag_text().c_str());
+}

@@ -1,0 +1,50 @@
+#include "tests/support/machine_fixture.h"
+
+namespace {
+
+// A loop at 0x4000: two NOPs and a JR back.
+const std::vector<std::string> loop = {"-e", "poke 0x4000 0x00 0x00 0x68 0xFC", "-e", "reg PC 0x4000"};
+
+std::vector<std::string> with(std::vector<std::string> args, std::initializer_list<const char*> commands)
+{
+    for (const char* c : commands) {
+        args.push_back("-e");
+        args.push_back(c);
+    }
+    return args;
+}
+
+TEST(ConsoleRun, StopsAtTheBreakpointAndPrintsTheRunsLogLines)
+{
+    std::string out, err;
+    const int status = run_cli(with(loop, {"break 0x4002", "run", "reg PC", "run 1", "reg PC"}), out, err);
+    EXPECT_EQ(status, 0) << err;
+    // The second run starts on the breakpoint: Go executes it and one step follows.
+    EXPECT_EQ(out, "PC=004000\nBreakpoint reached.\nPC=004002\nrunning\nPC=004001\n");
+}
+
+TEST(ConsoleRun, StopReasonLinesAreTheRunsOutput)
+{
+    std::string out, err;
+    // 0x1F is no instruction; under filter_instr the run stops right after it.
+    const int status = run_cli({"-e", "poke 0x4000 0x00 0x1F", "-e", "reg PC 0x4000", "-e", "filter filter_instr on",
+                                "-e", "run"},
+                               out, err);
+    EXPECT_EQ(status, 0) << err;
+    const std::string tail = "\nUnknown [single] instruction 1F\nStopped due to instruction\n     004001: ";
+    EXPECT_NE(out.find("PC=004000\n" + tail), std::string::npos) << out;
+    EXPECT_EQ(out.find("running"), std::string::npos);
+}
+
+TEST(ConsoleRun, BreakClearAndBadArguments)
+{
+    std::string out, err;
+    EXPECT_EQ(run_cli(with(loop, {"break 0x4001", "break clear", "run 10"}), out, err), 0) << err;
+    EXPECT_EQ(out, "PC=004000\nrunning\n");
+    EXPECT_EQ(run_cli({"-e", "break 0x1000000"}, out, err), 2);
+    EXPECT_EQ(err.rfind("error: ", 0), 0u);
+    EXPECT_EQ(run_cli({"-e", "break"}, out, err), 2);
+    EXPECT_EQ(run_cli({"-e", "run lots"}, out, err), 2);
+}
+
+} // namespace

@@ -1,0 +1,240 @@
+// Sweeps over the whole instruction space and checks of the text tables themselves.
+#include <cstring>
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/machine.h"
+#include "cpu/fetch.h"
+#include "cpu/registers.h"
+#include "debugger/disassembler.h"
+#include "debugger/disassembler_tables.h"
+#include "memory/memory.h"
+#include "tests/disassembler/disassembler_fixture.h"
+
+namespace {
+
+// Every mnemonic the tables may produce.
+const std::set<std::string> mnemonics = {
+    "NOP",   "NORMAL", "PUSH",  "POP",   "MAX",    "HALT",   "EI",     "RETI",  "LD",    "LD.b",  "LD.w",  "LDA",
+    "LDX",   "LDF",    "LDC",   "LDCF",  "INCF",   "DECF",   "RET",    "RETD",  "RCF",   "SCF",   "CCF",   "ZCF",
+    "EX",    "JP",     "CALL",  "CALR",  "JR",     "JRL",    "DJNZ",   "SWI",   "POP.b", "POP.w", "LDI",   "LDI.w",
+    "LDIR",  "LDIR.w", "LDD",   "LDD.w", "LDDR",   "LDDR.w", "CPI",    "CPIR",  "CPIR.w", "CPD",  "CPD.w", "CPDR",
+    "CPDR.w", "RLD",   "RRD",   "ADD",   "ADC",    "SUB",    "SBC",    "AND",   "XOR",   "OR",    "CP",    "MUL",
+    "MULS",  "DIV",    "DIVS",  "MULA",  "INC",    "DEC",    "RLC",    "RRC",   "RL",    "RR",    "SLA",   "SRA",
+    "SLL",   "SRL",    "ANDCF", "ORCF",  "XORCF",  "STCF",   "TSET",   "RES",   "SET",   "CHG",   "BIT",   "CPL",
+    "NEG",   "LINK",   "UNLK",  "BS1F",  "BS1B",   "DAA",    "EXTZ",   "EXTS",  "PAA",   "MIRR",  "MINC1", "MINC2",
+    "MINC4", "MDEC1",  "MDEC2", "MDEC4", "SCC",
+};
+
+std::string mnemonic_of(const std::string& text) { return text.substr(0, text.find(' ')); }
+
+bool is_text_operand(Operand op)
+{
+    switch (op) {
+    case Operand::Mem: case Operand::RegR: case Operand::Reg8R: case Operand::Reg16R: case Operand::Reg32R:
+    case Operand::Regr: case Operand::Reg8First: case Operand::Reg16First: case Operand::Reg32First:
+    case Operand::DoubleR: case Operand::Doubler: case Operand::CondFirst: case Operand::CondSecond:
+    case Operand::Control:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Codes of a table without an entry, as the hardware description lists them.
+struct Gaps {
+    TextTable table;
+    std::vector<std::pair<int, int>> ranges;
+};
+const Gaps gaps[] = {
+    {TextTable::Sgl, {{0x1F, 0x1F}, {0x50, 0x57}, {0xC6, 0xC6}, {0xD6, 0xD6}, {0xE6, 0xE6}, {0xF6, 0xF6}}},
+    {TextTable::Src, {{0x00, 0x03}, {0x05, 0x05}, {0x08, 0x0F}, {0x18, 0x18}, {0x1A, 0x1F}, {0x28, 0x2F}, {0x70, 0x77}}},
+    {TextTable::Dst, {{0x01, 0x01}, {0x03, 0x03}, {0x06, 0x13}, {0x15, 0x15}, {0x17, 0x1F}, {0x2D, 0x2F},
+                      {0x38, 0x3F}, {0x48, 0x4F}, {0x58, 0x5F}, {0x68, 0x7F}}},
+    {TextTable::Reg, {{0x00, 0x02}, {0x11, 0x11}, {0x15, 0x15}, {0x17, 0x18}, {0x1A, 0x1B}, {0x1D, 0x1F},
+                      {0x25, 0x27}, {0x2D, 0x2D}, {0x35, 0x37}, {0x3B, 0x3B}, {0x3F, 0x3F}}},
+};
+
+bool knows(TextTable table, uint8_t code)
+{
+    switch (table) {
+    case TextTable::Sgl: return disassembler_knows_sgl(code);
+    case TextTable::Src: return disassembler_knows_src(code);
+    case TextTable::Dst: return disassembler_knows_dst(code);
+    case TextTable::Reg: return disassembler_knows_reg(code);
+    }
+    return false;
+}
+
+// Operand bytes between the first and the second byte, a few per addressing form.
+std::vector<std::vector<uint8_t>> operand_variants(uint8_t first)
+{
+    if (first >= 0x80 && first < 0xC0) {
+        if (first & 8) return {{0x05}, {0xFE}};
+        return {{}};
+    }
+    switch (first & 0xF) {
+    case 0: return {{0x12}};
+    case 1: return {{0x34, 0x12}};
+    case 2: return {{0x56, 0x34, 0x12}};
+    case 3: return {{0xE8}, {0x08}, {0xF1, 0xFE, 0xFF}, {0x03, 0xF0, 0xE0}, {0x07, 0xF4, 0xEC}, {0x02}, {0x43, 0x40, 0x40}};
+    case 4: case 5: return {{0xF0}, {0xD5}, {0x06}, {0xF3}};
+    case 7: return {{0xE0}, {0x31}, {0xF0}, {0x40}, {0xD0}, {0xFC}};
+    default: return {{}};
+    }
+}
+
+const std::vector<uint8_t> tail = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0};
+
+constexpr uint32_t SWEEP_ADDRESS = 0x4000;
+
+// Checks one line against the bytes at the sweep address; returns its text.
+std::string check_line(const std::string& line, const std::string& context)
+{
+    SCOPED_TRACE(context + ": " + line);
+    EXPECT_EQ(line.rfind("004000: ", 0), 0u);
+    const size_t quote = line.find('"');
+    EXPECT_NE(quote, std::string::npos);
+    if (quote == std::string::npos || line.size() < quote + 4) return "";
+    EXPECT_GE(quote, 32u);
+    std::string text = line.substr(8, quote - 8);
+    if (quote > 32) {
+        EXPECT_NE(text.back(), ' ') << "a long text is not padded";
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    EXPECT_FALSE(text.empty());
+    EXPECT_NE(text.front(), ' ');
+    EXPECT_EQ(text.find('%'), std::string::npos);
+    EXPECT_EQ(text.find('"'), std::string::npos);
+    EXPECT_TRUE(text.rfind("unknown", 0) == 0 || mnemonics.count(mnemonic_of(text))) << text;
+
+    // The dump: every fetched byte, as in memory, separated by single spaces.
+    EXPECT_EQ(line.back(), '"');
+    const std::string dump = line.substr(quote + 1, line.size() - quote - 2);
+    const uint32_t length = regs.PC - SWEEP_ADDRESS;
+    EXPECT_EQ(length, instruction_byte_count);
+    EXPECT_EQ(dump.size(), length * 3 - 1);
+    for (uint32_t i = 0; i < length && i * 3 + 2 <= dump.size(); ++i) {
+        char expected[3];
+        std::snprintf(expected, sizeof expected, "%02X", internal_ram[SWEEP_ADDRESS + i]);
+        EXPECT_EQ(dump.substr(i * 3, 2), expected) << "byte " << i;
+        if (i + 1 < length) {
+            EXPECT_EQ(dump[i * 3 + 2], ' ');
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+using DisassemblerTables = DisassemblerTest;
+
+TEST_F(DisassemblerTables, EveryRowFormatMatchesItsOperands)
+{
+    std::set<std::string> used;
+    for (TextTable table : {TextTable::Sgl, TextTable::Src, TextTable::Dst, TextTable::Reg}) {
+        const auto rows = text_rows(table);
+        int previous_first = -1;
+        for (const TextRow& row : rows) {
+            SCOPED_TRACE(row.format);
+            EXPECT_LE(row.first, row.last);
+            EXPECT_GE(int(row.first), previous_first) << "rows in slot order";
+            previous_first = row.first;
+            std::vector<Operand> shown;
+            for (Operand op : row.operands)
+                if (op != Operand::None && op != Operand::Skip8) shown.push_back(op);
+            size_t n = 0;
+            for (const char* p = row.format; (p = std::strchr(p, '%')); ++p) {
+                const char* conversion = p + std::strcspn(p, "sdX");
+                ASSERT_NE(*conversion, 0);
+                ASSERT_LT(n, shown.size()) << "more conversions than operands";
+                EXPECT_EQ(*conversion == 's', is_text_operand(shown[n])) << "conversion " << n;
+                ++n;
+                p = conversion;
+            }
+            EXPECT_EQ(n, shown.size()) << "every shown operand has a conversion";
+            used.insert(mnemonic_of(row.format));
+        }
+        // Each slot's rows are exactly the rows whose range holds it.
+        for (int slot = 0; slot < 256; ++slot) {
+            size_t holding = 0;
+            for (const TextRow& row : rows) holding += row.first <= slot && slot <= row.last;
+            const auto forms = text_forms(table, uint8_t(slot));
+            EXPECT_EQ(forms.size(), holding) << "slot " << slot;
+            for (const TextRow& row : forms) EXPECT_TRUE(row.first <= slot && slot <= row.last);
+        }
+    }
+    EXPECT_EQ(used, mnemonics);
+}
+
+TEST_F(DisassemblerTables, KnowExactlyTheCodesWithEntries)
+{
+    for (const Gaps& g : gaps) {
+        for (int code = 0; code < 256; ++code) {
+            bool gap = false;
+            for (auto [lo, hi] : g.ranges) gap |= code >= lo && code <= hi;
+            EXPECT_EQ(knows(g.table, uint8_t(code)), !gap) << "table " << int(g.table) << " code " << code;
+        }
+    }
+}
+
+// Every first byte, and for the groups every second byte with several addressing forms:
+// never a crash, always a well-formed line whose dump is the bytes consumed.
+TEST_F(DisassemblerTables, SweepOfEveryFirstAndSecondByteGivesWellFormedLines)
+{
+    std::set<std::string> texts;
+    std::set<std::string> seen_mnemonics;
+    for (int first = 0; first < 256; ++first) {
+        const FirstByteGroup group = first_byte_group(uint8_t(first));
+        const std::vector<std::vector<uint8_t>> variants =
+            group.group == Group::None ? std::vector<std::vector<uint8_t>>{{}} : operand_variants(uint8_t(first));
+        for (const std::vector<uint8_t>& operands : variants) {
+            for (int second = 0; second < (group.group == Group::None ? 1 : 256); ++second) {
+                std::vector<uint8_t> bytes{uint8_t(first)};
+                bytes.insert(bytes.end(), operands.begin(), operands.end());
+                if (group.group != Group::None) bytes.push_back(uint8_t(second));
+                bytes.insert(bytes.end(), tail.begin(), tail.end());
+                place(SWEEP_ADDRESS, bytes);
+                regs.PC = SWEEP_ADDRESS;
+                const std::string text = check_line(disassemble(), hex_bytes(bytes));
+                texts.insert(text);
+                seen_mnemonics.insert(mnemonic_of(text));
+
+                // "Has an entry" on both levels agrees with what the text says.
+                if (group.group == Group::None) {
+                    EXPECT_EQ(text == "unknown", !disassembler_knows_sgl(uint8_t(first))) << first;
+                    continue;
+                }
+                const TextTable table = group.group == Group::Src   ? TextTable::Src
+                                        : group.group == Group::Dst ? TextTable::Dst
+                                                                    : TextTable::Reg;
+                const bool listed_unknown = text.rfind("unknown ", 0) == 0;
+                EXPECT_EQ(listed_unknown, !knows(table, uint8_t(second))) << hex_bytes(bytes);
+            }
+        }
+    }
+    seen_mnemonics.erase("unknown");
+    EXPECT_EQ(seen_mnemonics, mnemonics);
+    std::cout << "distinct instruction texts: " << texts.size() << '\n';
+    RecordProperty("distinct_texts", int(texts.size()));
+}
+
+// Instructions running off the end of internal RAM into unmapped space, and code at the
+// top of the 32-bit address space: lines are still produced, the reads flagged.
+TEST_F(DisassemblerTables, SweepAcrossTheEndOfMappedMemory)
+{
+    for (int first = 0; first < 256; ++first) {
+        for (int second = 0; second < 256; ++second) {
+            internal_ram[0xBFFE] = uint8_t(first);
+            internal_ram[0xBFFF] = uint8_t(second);
+            const std::string line = line_at(0xBFFE);
+            ASSERT_EQ(line.rfind("00BFFE: ", 0), 0u);
+            ASSERT_EQ(line.back(), '"');
+        }
+    }
+    const std::string top = line_at(0xFFFFFFFF);
+    EXPECT_EQ(top.rfind("FFFFFFFF: NOP", 0), 0u) << top;
+    EXPECT_TRUE(memory_exception_raised);
+}

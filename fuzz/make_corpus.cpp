@@ -123,6 +123,26 @@ void cpu_seeds()
     put("cpu", "off_the_map", cpu_input(2, 0xF800, bytes({0x00}), 0xBFFF));
 }
 
+// The place (region, at its end, exceptions logged), an offset, the bytes.
+void disassembler_seeds()
+{
+    for (int row = 0; row < 16; ++row) {
+        std::string program;
+        for (int col = 0; col < 16; ++col) {
+            program.push_back(char(row * 16 + col));
+            for (int k = 0; k < 5; ++k) program.push_back(char(col * 16 + k * 3));
+        }
+        const int place = row % 6 | (row & 1 ? 8 : 0) | (row & 2 ? 0x10 : 0);
+        char name[16];
+        std::snprintf(name, sizeof name, "row_%X", row);
+        put("disassembler", name, bytes({place, 0x40, 0x01, 0, 0}) + program);
+    }
+    // A prefix and its operand bytes split over the very last addresses.
+    put("disassembler", "ram_end_prefix", bytes({0x08, 0, 0, 0, 0, 0xC7, 0xE0}));
+    put("disassembler", "rom_end_prefix", bytes({0x0B, 0, 0, 0, 0, 0xF1, 0x34}));
+    put("disassembler", "top_of_map", bytes({0x05, 0xFE, 0xFF, 0xFF, 0x00, 0xC2, 0x10, 0x20}));
+}
+
 void z80_seeds()
 {
     struct Seed { const char* name; std::vector<std::pair<int, int>> events; std::string program; };
@@ -166,5 +186,6 @@ int main(int argc, char** argv)
     console_seeds();
     cpu_seeds();
     z80_seeds();
+    disassembler_seeds();
     return 0;
 }

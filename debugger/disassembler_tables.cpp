@@ -407,23 +407,3 @@ const char* long_register_name(uint8_t slot)
     return nullptr;
 }
 
-const char* control_register_name(uint8_t code, int size)
-{
-    static const char* const dma_mode[4] = {"DMAM0", "DMAM1", "DMAM2", "DMAM3"};
-    static const char* const dma_count[4] = {"DMAC0", "DMAC1", "DMAC2", "DMAC3"};
-    static const char* const dma_address[8] = {"DMAS0", "DMAS1", "DMAS2", "DMAS3",
-                                               "DMAD0", "DMAD1", "DMAD2", "DMAD3"};
-    const unsigned slot = unsigned(code) >> size;
-    switch (size) {
-    case SIZE_BYTE:
-        // Byte slots 0x22, 0x26, 0x2A, 0x2E.
-        return slot >= 0x22 && slot <= 0x2E && (slot & 3) == 2 ? dma_mode[(slot - 0x22) / 4] : nullptr;
-    case SIZE_WORD:
-        // Word slots 0x10, 0x12, 0x14, 0x16 (codes 0x20, 0x24, 0x28, 0x2C).
-        return slot >= 0x10 && slot <= 0x16 && (slot & 1) == 0 ? dma_count[(slot - 0x10) / 2] : nullptr;
-    case SIZE_LONG:
-        return slot < 8 ? dma_address[slot] : nullptr;
-    default:
-        return nullptr;
-    }
-}

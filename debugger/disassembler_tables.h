@@ -16,6 +16,7 @@
 // encodings (REG 0x88 "LD R,r" and 0x98 "LD r,R"; a register by field or by code byte; a
 // memory operand by field or by mode byte); an assembler picks the shortest.
 #pragma once
+#include "cpu/control_registers.h" // control_register_name, shared with the interpreter
 #include <cstdint>
 #include <span>
 
@@ -116,5 +117,4 @@ extern const char* const byte_double_names[8];
 const char* byte_register_name(uint8_t code);     // 256 codes
 const char* word_register_name(uint8_t slot);     // code >> 1, 128 slots
 const char* long_register_name(uint8_t slot);     // code >> 2, 64 slots
-// Control registers by code at a size; nullptr when unnamed (including slots of 64 or more).
-const char* control_register_name(uint8_t code, int size);
+// Control registers: control_register_name() from cpu/control_registers.h.

@@ -31,3 +31,8 @@ std::string hex_bytes(const std::vector<uint8_t>& bytes);
 
 // The text column of a line: between "ADDRESS: " and the opening quote, padding removed.
 std::string text_column(const std::string& line);
+
+// The sweep's operand bytes between the first and the second byte: a few per addressing form.
+std::vector<std::vector<uint8_t>> operand_variants(uint8_t first);
+// Bytes placed after each swept instruction, for its immediates.
+extern const std::vector<uint8_t> tail;

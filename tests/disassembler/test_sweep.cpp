@@ -68,26 +68,6 @@ bool knows(TextTable table, uint8_t code)
     return false;
 }
 
-// Operand bytes between the first and the second byte, a few per addressing form.
-std::vector<std::vector<uint8_t>> operand_variants(uint8_t first)
-{
-    if (first >= 0x80 && first < 0xC0) {
-        if (first & 8) return {{0x05}, {0xFE}};
-        return {{}};
-    }
-    switch (first & 0xF) {
-    case 0: return {{0x12}};
-    case 1: return {{0x34, 0x12}};
-    case 2: return {{0x56, 0x34, 0x12}};
-    case 3: return {{0xE8}, {0x08}, {0xF1, 0xFE, 0xFF}, {0x03, 0xF0, 0xE0}, {0x07, 0xF4, 0xEC}, {0x02}, {0x43, 0x40, 0x40}};
-    case 4: case 5: return {{0xF0}, {0xD5}, {0x06}, {0xF3}};
-    case 7: return {{0xE0}, {0x31}, {0xF0}, {0x40}, {0xD0}, {0xFC}};
-    default: return {{}};
-    }
-}
-
-const std::vector<uint8_t> tail = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0};
-
 constexpr uint32_t SWEEP_ADDRESS = 0x4000;
 
 // Checks one line against the bytes at the sweep address; returns its text.

@@ -77,6 +77,11 @@ std::string read_file(const std::string& path)
 
 int run_cli(const std::vector<std::string>& args, std::string& out, std::string& err)
 {
+    return run_program(VARNEL_CLI, args, out, err);
+}
+
+int run_program(const std::string& path, const std::vector<std::string>& args, std::string& out, std::string& err)
+{
     char out_path[] = "/tmp/varnel-cli-outXXXXXX";
     char err_path[] = "/tmp/varnel-cli-errXXXXXX";
     const int out_fd = mkstemp(out_path);
@@ -88,7 +93,7 @@ int run_cli(const std::vector<std::string>& args, std::string& out, std::string&
         const int null_fd = open("/dev/null", 0);
         dup2(null_fd, 0);
         std::vector<char*> argv;
-        std::string cli = VARNEL_CLI;
+        std::string cli = path;
         argv.push_back(cli.data());
         std::vector<std::string> copy = args;
         for (std::string& a : copy) argv.push_back(a.data());

@@ -27,3 +27,5 @@ private:
 
 // Runs varnel-cli with arguments; returns its exit status, fills stdout and stderr.
 int run_cli(const std::vector<std::string>& args, std::string& out, std::string& err);
+// The same for any program (a build tool such as varnel-asm).
+int run_program(const std::string& path, const std::vector<std::string>& args, std::string& out, std::string& err);

@@ -1,0 +1,214 @@
+// The TLCS-900/H decoder: per-instruction state, the four handler tables and
+// the operations every handler uses (operand access by size, stack, conditions,
+// notices).
+//
+//   uint8_t cycles = execute_instruction();        // one instruction, 1-255 cycles
+//   if (!has_reg_handler(0x11)) ...                 // empty [REG] slot
+//   if (condition_true(second_opcode & 0xF)) ...
+//
+// Tables: [SGL] by the first byte; [SRC], [DST], [REG] by the second byte. Each
+// entry is a plain `void()` handler; empty slots hold the table's unknown
+// handler, which writes the unknown-instruction message.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "cpu/alu.h"
+#include "cpu/fetch.h"
+#include "cpu/registers.h"
+#include "debugger/message_log.h"
+#include "memory/memory.h"
+
+uint8_t execute_instruction();
+
+// ---- decoder state, reset at the start of every instruction ----
+extern uint8_t first_opcode;
+extern uint8_t second_opcode;
+extern uint32_t effective_address;
+extern uint8_t register_code;       // operand register of a [REG] instruction
+extern bool register_code_given;
+extern uint8_t operand_size;        // 0 byte, 1 word, 2 long
+extern uint8_t R_field;             // second_opcode & 7 in [REG]
+extern uint8_t cycle_count;         // 0: not set, the instruction costs 8
+
+// ---- handler tables ----
+using Handler = void (*)();
+extern const std::array<Handler, 256> sgl_table;
+extern const std::array<Handler, 256> src_table;
+extern const std::array<Handler, 256> dst_table;
+extern const std::array<Handler, 256> reg_table;
+
+// The handlers that fill empty slots (they write the unknown-instruction message).
+void sgl_unknown();
+void src_unknown();
+void dst_unknown();
+void reg_unknown();
+
+// Whether a slot has an instruction (the disassembler's tables must agree).
+inline bool has_sgl_handler(uint8_t op) { return sgl_table[op] != &sgl_unknown; }
+inline bool has_src_handler(uint8_t op) { return src_table[op] != &src_unknown; }
+inline bool has_dst_handler(uint8_t op) { return dst_table[op] != &dst_unknown; }
+inline bool has_reg_handler(uint8_t op) { return reg_table[op] != &reg_unknown; }
+
+// The [SGL] entries of the prefix bytes 0x80-0xF5: operand decoding and the
+// second-level dispatch (defined in decoder.cpp).
+enum MemoryMode { MODE_R32, MODE_R32_D8, MODE_ABS8, MODE_ABS16, MODE_ABS24, MODE_EXTENDED, MODE_PRE_DEC, MODE_POST_INC };
+constexpr int GROUP_DST = 3; // groups 0-2 are [SRC] at that operand size
+template<int Group, int Mode> void memory_prefix();
+template<int Size> void reg_prefix_code();    // 0xC7, 0xD7, 0xE7
+template<int Size> void reg_prefix_default(); // 0xC8-0xCF, 0xD8-0xDF, 0xE8-0xEF
+extern template void reg_prefix_code<0>();
+extern template void reg_prefix_code<1>();
+extern template void reg_prefix_code<2>();
+extern template void reg_prefix_default<0>();
+extern template void reg_prefix_default<1>();
+extern template void reg_prefix_default<2>();
+#define VARNEL_MEMORY_PREFIX_EXTERN(group)                                                                            \
+    extern template void memory_prefix<group, MODE_R32>();                                                            \
+    extern template void memory_prefix<group, MODE_R32_D8>();                                                         \
+    extern template void memory_prefix<group, MODE_ABS8>();                                                           \
+    extern template void memory_prefix<group, MODE_ABS16>();                                                          \
+    extern template void memory_prefix<group, MODE_ABS24>();                                                          \
+    extern template void memory_prefix<group, MODE_EXTENDED>();                                                       \
+    extern template void memory_prefix<group, MODE_PRE_DEC>();                                                        \
+    extern template void memory_prefix<group, MODE_POST_INC>();
+VARNEL_MEMORY_PREFIX_EXTERN(0)
+VARNEL_MEMORY_PREFIX_EXTERN(1)
+VARNEL_MEMORY_PREFIX_EXTERN(2)
+VARNEL_MEMORY_PREFIX_EXTERN(3)
+#undef VARNEL_MEMORY_PREFIX_EXTERN
+
+// ---- table names as the notices print them ----
+inline constexpr const char* SGL = "SGL";
+inline constexpr const char* SRC = "SRC";
+inline constexpr const char* DST = "DST";
+inline constexpr const char* REG = "REG";
+
+// ---- notices; the filter test is inline so the hot path pays one load ----
+inline void timing(const char* handler, const char* table)
+{
+    if (filter_cycle) [[unlikely]] timing_notice(handler, table);
+}
+inline void flags_wrong(const char* handler, const char* table, const char* flags)
+{
+    if (filter_flags) [[unlikely]] flag_notice(handler, table, flags);
+}
+inline void unimplemented(const char* handler, const char* table)
+{
+    if (filter_instr) [[unlikely]] unimplemented_notice(handler, table);
+}
+
+// ---- operand access by size (0 byte, 1 word, 2 long); values travel as uint32_t ----
+template<int Size> inline uint32_t read_mem(uint32_t a)
+{
+    if constexpr (Size == 0) return read_byte(a);
+    else if constexpr (Size == 1) return read_word(a);
+    else return read_long(a);
+}
+template<int Size> inline void write_mem(uint32_t a, uint32_t v)
+{
+    if constexpr (Size == 0) write_byte(a, uint8_t(v));
+    else if constexpr (Size == 1) write_word(a, uint16_t(v));
+    else write_long(a, v);
+}
+template<int Size> inline uint32_t fetch_imm()
+{
+    if constexpr (Size == 0) return fetch_byte();
+    else if constexpr (Size == 1) return fetch_word();
+    else return fetch_long();
+}
+// Bank register of a 3-bit field.
+template<int Size> inline uint32_t read_R(int r)
+{
+    if constexpr (Size == 0) return read_reg_byte(r);
+    else if constexpr (Size == 1) return read_reg_word(r);
+    else return read_reg_long(r);
+}
+template<int Size> inline void write_R(int r, uint32_t v)
+{
+    if constexpr (Size == 0) write_reg_byte(r, uint8_t(v));
+    else if constexpr (Size == 1) write_reg_word(r, uint16_t(v));
+    else write_reg_long(r, v);
+}
+// Register named by an 8-bit register code.
+template<int Size> inline uint32_t read_code(uint8_t code)
+{
+    if constexpr (Size == 0) return read_code_byte(code);
+    else if constexpr (Size == 1) return read_code_word(code);
+    else return read_code_long(code);
+}
+template<int Size> inline void write_code(uint8_t code, uint32_t v)
+{
+    if constexpr (Size == 0) write_code_byte(code, uint8_t(v));
+    else if constexpr (Size == 1) write_code_word(code, uint16_t(v));
+    else write_code_long(code, v);
+}
+
+// ---- stack: XSP is shared by all banks ----
+inline void push_byte(uint8_t v) { const uint32_t sp = XSP() - 1; set_XSP(sp); write_byte(sp, v); }
+inline void push_word(uint16_t v) { const uint32_t sp = XSP() - 2; set_XSP(sp); write_word(sp, v); }
+inline void push_long(uint32_t v) { const uint32_t sp = XSP() - 4; set_XSP(sp); write_long(sp, v); }
+inline uint8_t pop_byte() { const uint32_t sp = XSP(); const uint8_t v = read_byte(sp); set_XSP(sp + 1); return v; }
+inline uint16_t pop_word() { const uint32_t sp = XSP(); const uint16_t v = read_word(sp); set_XSP(sp + 2); return v; }
+inline uint32_t pop_long() { const uint32_t sp = XSP(); const uint32_t v = read_long(sp); set_XSP(sp + 4); return v; }
+template<int Size> inline void push_sized(uint32_t v)
+{
+    if constexpr (Size == 0) push_byte(uint8_t(v));
+    else if constexpr (Size == 1) push_word(uint16_t(v));
+    else push_long(v);
+}
+template<int Size> inline uint32_t pop_sized()
+{
+    if constexpr (Size == 0) return pop_byte();
+    else if constexpr (Size == 1) return pop_word();
+    else return pop_long();
+}
+
+// ---- condition codes: bit cc of the entry for the flag byte is condition cc ----
+extern const std::array<uint16_t, 256> condition_masks;
+inline bool condition_true(int cc) { return (condition_masks[regs.SR & 0xFF] >> (cc & 15)) & 1; }
+
+// ---- size dispatch for handlers shared by the three operand sizes ----
+template<int N> struct SizeTag { static constexpr int value = N; };
+// Runs f at operand_size; sizes not listed run nothing.
+template<bool Byte, bool Word, bool Long, typename F> inline void at_sizes(F&& f)
+{
+    switch (operand_size) {
+    case 0: if constexpr (Byte) f(SizeTag<0>{}); break;
+    case 1: if constexpr (Word) f(SizeTag<1>{}); break;
+    default: if constexpr (Long) f(SizeTag<2>{}); break;
+    }
+}
+template<typename F> inline void at_bwl(F&& f) { at_sizes<true, true, true>(f); }
+template<typename F> inline void at_bw(F&& f) { at_sizes<true, true, false>(f); }
+#define SIZE_OF(tag) decltype(tag)::value
+
+// ---- multiply and divide into a double-width register named by a code ----
+enum MulDivOp { MULDIV_MUL, MULDIV_MULS, MULDIV_DIV, MULDIV_DIVS };
+
+// The double-width destination of the forms with a register field (R of the
+// second byte in [REG] and [SRC]): byte size R = 1, 3, 5, 7 give WA, BC, DE, HL,
+// word size R = 0-7 give XWA ... XSP; -1 when there is none.
+inline int double_width_code_of_field(int r, int size)
+{
+    if (size == 0) return (r & 1) ? 0xE0 + 4 * (r >> 1) : -1;
+    if (size == 1) return r < 4 ? 0xE0 + 4 * r : 0xF0 + 4 * (r - 4);
+    return -1;
+}
+
+// MUL/MULS take the first factor from the low half, DIV/DIVS divide the whole
+// double-width register; the result goes back double width. The byte MUL by an
+// immediate reads the byte register of the code itself, which differs from the
+// low byte of its word only for an odd code after 0xC7.
+template<MulDivOp Op, int Size> inline void mul_div_into_code(uint8_t rr, uint32_t operand)
+{
+    if constexpr (Op == MULDIV_MUL) {
+        const uint32_t factor = Size == 0 ? read_code_byte(rr) : read_code_word(rr);
+        write_code<Size + 1>(rr, alu_mul<Size>(factor, operand));
+    } else if constexpr (Op == MULDIV_MULS) {
+        write_code<Size + 1>(rr, alu_muls<Size>(read_code_word(rr), operand));
+    } else {
+        const uint32_t dividend = read_code<Size + 1>(rr);
+        write_code<Size + 1>(rr, alu_div<Size, Op == MULDIV_DIVS>(dividend, operand));
+    }
+}

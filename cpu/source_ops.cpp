@@ -1,0 +1,244 @@
+// [SRC]: instructions that read (and in the read-modify-write forms write back)
+// the memory operand at effective_address, at operand_size; R is the bank
+// register of the second byte's low three bits. Also the block transfer and
+// block compare instructions.
+#include "core/machine.h"
+#include "cpu/decoder.h"
+
+namespace {
+
+template<int Size> inline uint32_t get_mem() { return read_mem<Size>(effective_address); }
+template<int Size> inline void set_mem(uint32_t v) { write_mem<Size>(effective_address, v); }
+template<int Size> inline uint32_t get_R() { return read_R<Size>(second_opcode & 7); }
+template<int Size> inline void set_R(uint32_t v) { write_R<Size>(second_opcode & 7, v); }
+inline uint32_t small_amount() { return (second_opcode & 7) ? (second_opcode & 7) : 8; }
+
+inline void not_emulated(const char* name)
+{
+    unimplemented(name, SRC);
+    flags_wrong(name, SRC, "SZHVNC");
+    timing(name, SRC);
+}
+
+void src_push()
+{
+    at_bw([](auto s) { push_sized<SIZE_OF(s)>(get_mem<SIZE_OF(s)>()); });
+    cycle_count = 7;
+}
+void src_rld() { not_emulated("RLD"); }
+void src_rrd() { not_emulated("RRD"); }
+void src_rl() { not_emulated("RL"); }
+void src_rr() { not_emulated("RR"); }
+
+// ---- block transfer: (XDE) <- (XHL), or (XIX) <- (XIY) after a first byte with
+// low nibble 5; BC counts down and V tells whether it is still non-zero ----
+template<int Direction> inline void transfer_element()
+{
+    const bool index_pair = (first_opcode & 0xF) == 5;
+    const int destination = index_pair ? 4 : 2;
+    const int source = index_pair ? 5 : 3;
+    at_bw([=](auto s) {
+        constexpr int Size = SIZE_OF(s);
+        const uint32_t from = read_reg_long(source), to = read_reg_long(destination);
+        write_mem<Size>(to, read_mem<Size>(from));
+        const uint32_t step = uint32_t(Direction * (1 << Size));
+        write_reg_long(destination, to + step);
+        write_reg_long(source, from + step);
+    });
+    const uint16_t bc = uint16_t(read_reg_word(1) - 1);
+    write_reg_word(1, bc);
+    set_flags(FLAG_V | FLAG_H | FLAG_N, bc ? FLAG_V : 0);
+}
+
+// The repeated forms move the whole block in one instruction; they stop early
+// after an element that raised a memory exception. BC = 0 means 65,536 elements.
+template<int Direction, bool Repeat> void src_block_transfer()
+{
+    static constexpr const char* names[2] = {"LDI", "LDIR"};
+    do {
+        transfer_element<Direction>();
+    } while (Repeat && !memory_exception_raised && V());
+    if constexpr (Direction > 0) timing(names[Repeat], SRC);
+    else cycle_count = 8;
+}
+
+// ---- block compare of A (byte) or WA (word) with (pointer), the long bank
+// register of the first byte's low three bits ----
+template<int Direction> inline void compare_element()
+{
+    const int pointer = first_opcode & 7;
+    const uint32_t p = read_reg_long(pointer);
+    if (operand_size == 0) {
+        alu_sub<0>(read_reg_byte(1), read_byte(p), 0);
+        write_reg_long(pointer, p + uint32_t(Direction));
+    } else if (operand_size == 1) {
+        alu_sub<1>(read_reg_word(0), read_word(p), 0);
+        write_reg_long(pointer, p + uint32_t(2 * Direction));
+    }
+    const uint16_t bc = uint16_t(read_reg_word(1) - 1);
+    write_reg_word(1, bc);
+    set_flags(FLAG_V | FLAG_N, uint8_t((bc ? FLAG_V : 0) | FLAG_N));
+}
+
+template<int Direction, bool Repeat> void src_block_compare()
+{
+    static constexpr const char* names[2][2] = {{"CPD", "CPDR"}, {"CPI", "CPIR"}};
+    do {
+        compare_element<Direction>();
+    } while (Repeat && !memory_exception_raised && V() && !Z());
+    timing(names[Direction > 0][Repeat], SRC);
+}
+
+// ---- loads and exchange ----
+void src_ld_to_absolute16()
+{
+    at_bw([](auto s) {
+        constexpr int Size = SIZE_OF(s);
+        const uint32_t v = get_mem<Size>(); // the operand first, then the address
+        write_mem<Size>(fetch_word(), v);
+    });
+    timing("LD16m", SRC);
+}
+void src_ld_R()
+{
+    at_bwl([](auto s) { set_R<SIZE_OF(s)>(get_mem<SIZE_OF(s)>()); });
+    timing("LD", SRC);
+}
+void src_ex()
+{
+    at_bwl([](auto s) {
+        constexpr int Size = SIZE_OF(s);
+        const uint32_t t = get_R<Size>();
+        set_R<Size>(get_mem<Size>());
+        set_mem<Size>(t);
+    });
+    timing("EX", SRC);
+}
+
+// ---- (mem) op #; the logical forms at long size leave only their fixed flags ----
+template<AluOp Op> void src_alu_imm()
+{
+    static constexpr const char* names[8] = {"ADDi", "ADCi", "SUBi", "SBCi", "ANDi", "XORi", "ORi", "CPi"};
+    if (operand_size == 2) {
+        if constexpr (Op == ALU_AND) set_flags(FLAG_H | FLAG_N | FLAG_C, FLAG_H);
+        else if constexpr (Op == ALU_XOR || Op == ALU_OR) set_flags(FLAG_H | FLAG_N | FLAG_C, 0);
+    } else {
+        at_bw([](auto s) {
+            constexpr int Size = SIZE_OF(s);
+            const uint32_t a = get_mem<Size>();
+            const uint32_t v = alu<Op, Size>(a, fetch_imm<Size>());
+            if constexpr (alu_stores(Op)) set_mem<Size>(v);
+        });
+    }
+    timing(names[Op], SRC);
+}
+
+// ---- multiply and divide by (mem); the destination is checked before memory is read ----
+template<MulDivOp Op> void src_mul_div()
+{
+    static constexpr const char* names[4] = {"MUL", "MULS", "DIV", "DIVS"};
+    static constexpr const char* bad[4] = {"src: MUL bad 'RR' dst code", "src: MUL bad 'RR' dst code",
+                                           "src: DIV bad 'RR' dst code", "src: DIVS bad 'RR' dst code"};
+    const int rr = double_width_code_of_field(second_opcode & 7, operand_size);
+    if (rr < 0) {
+        log_unimplemented("%s", bad[Op]);
+        return;
+    }
+    at_bw([rr](auto s) { mul_div_into_code<Op, SIZE_OF(s)>(uint8_t(rr), get_mem<SIZE_OF(s)>()); });
+    timing(names[Op], SRC);
+}
+
+// ---- INC/DEC #3,(mem): memory words get flags too ----
+template<bool Increment> void src_inc_dec()
+{
+    const uint32_t n = small_amount();
+    at_bw([n](auto s) {
+        constexpr int Size = SIZE_OF(s);
+        const uint32_t v = get_mem<Size>();
+        set_mem<Size>(Increment ? alu_inc<Size>(v, n) : alu_dec<Size>(v, n));
+    });
+    timing(Increment ? "INC" : "DEC", SRC);
+}
+
+// ---- shifts and rotates of (mem) by one ----
+template<ShiftOp Op> void src_shift()
+{
+    static constexpr const char* names[6] = {"RLC", "RRC", "SLA", "SRA", "SLL", "SRL"};
+    at_bw([](auto s) { set_mem<SIZE_OF(s)>(alu_shift<Op, SIZE_OF(s)>(get_mem<SIZE_OF(s)>(), 1)); });
+    timing(names[Op], SRC);
+}
+
+// ---- the ALU groups: R op (mem) and (mem) op R ----
+template<AluOp Op> void src_alu_R_mem()
+{
+    static constexpr const char* names[8] = {"ADDRm", "ADCRm", "SUBRm", "SBCRm", nullptr, "XORRm", "ORRm", "CPRm"};
+    at_bwl([](auto s) {
+        constexpr int Size = SIZE_OF(s);
+        const uint32_t v = alu<Op, Size>(get_R<Size>(), get_mem<Size>());
+        if constexpr (alu_stores(Op)) set_R<Size>(v);
+    });
+    if constexpr (Op == ALU_AND) cycle_count = 8; // AND R,(mem) has exact timing
+    else timing(names[Op], SRC);
+}
+template<AluOp Op> void src_alu_mem_R()
+{
+    static constexpr const char* names[8] = {"ADDmR", "ADCmR", "SUBmR", "SBCmR", "ANDmR", "XORmR", "ORmR", "CPmR"};
+    at_bwl([](auto s) {
+        constexpr int Size = SIZE_OF(s);
+        const uint32_t v = alu<Op, Size>(get_mem<Size>(), get_R<Size>());
+        if constexpr (alu_stores(Op)) set_mem<Size>(v);
+    });
+    timing(names[Op], SRC);
+}
+
+constexpr std::array<Handler, 256> build_src_table()
+{
+    std::array<Handler, 256> t{};
+    t.fill(&src_unknown);
+    auto range = [&t](int first, int last, Handler h) {
+        for (int op = first; op <= last; ++op) t[op] = h;
+    };
+    t[0x04] = src_push;
+    t[0x06] = src_rld;
+    t[0x07] = src_rrd;
+    t[0x10] = src_block_transfer<+1, false>;
+    t[0x11] = src_block_transfer<+1, true>;
+    t[0x12] = src_block_transfer<-1, false>;
+    t[0x13] = src_block_transfer<-1, true>;
+    t[0x14] = src_block_compare<+1, false>;
+    t[0x15] = src_block_compare<+1, true>;
+    t[0x16] = src_block_compare<-1, false>;
+    t[0x17] = src_block_compare<-1, true>;
+    t[0x19] = src_ld_to_absolute16;
+    range(0x20, 0x27, src_ld_R);
+    range(0x30, 0x37, src_ex);
+    const Handler with_immediate[8] = {src_alu_imm<ALU_ADD>, src_alu_imm<ALU_ADC>, src_alu_imm<ALU_SUB>,
+                                       src_alu_imm<ALU_SBC>, src_alu_imm<ALU_AND>, src_alu_imm<ALU_XOR>,
+                                       src_alu_imm<ALU_OR>,  src_alu_imm<ALU_CP>};
+    for (int i = 0; i < 8; ++i) t[0x38 + i] = with_immediate[i];
+    range(0x40, 0x47, src_mul_div<MULDIV_MUL>);
+    range(0x48, 0x4F, src_mul_div<MULDIV_MULS>);
+    range(0x50, 0x57, src_mul_div<MULDIV_DIV>);
+    range(0x58, 0x5F, src_mul_div<MULDIV_DIVS>);
+    range(0x60, 0x67, src_inc_dec<true>);
+    range(0x68, 0x6F, src_inc_dec<false>);
+    const Handler by_one[8] = {src_shift<SHIFT_RLC>, src_shift<SHIFT_RRC>, src_rl,
+                               src_rr,               src_shift<SHIFT_SLA>, src_shift<SHIFT_SRA>,
+                               src_shift<SHIFT_SLL>, src_shift<SHIFT_SRL>};
+    for (int i = 0; i < 8; ++i) t[0x78 + i] = by_one[i];
+    const Handler R_mem[8] = {src_alu_R_mem<ALU_ADD>, src_alu_R_mem<ALU_ADC>, src_alu_R_mem<ALU_SUB>,
+                              src_alu_R_mem<ALU_SBC>, src_alu_R_mem<ALU_AND>, src_alu_R_mem<ALU_XOR>,
+                              src_alu_R_mem<ALU_OR>,  src_alu_R_mem<ALU_CP>};
+    const Handler mem_R[8] = {src_alu_mem_R<ALU_ADD>, src_alu_mem_R<ALU_ADC>, src_alu_mem_R<ALU_SUB>,
+                              src_alu_mem_R<ALU_SBC>, src_alu_mem_R<ALU_AND>, src_alu_mem_R<ALU_XOR>,
+                              src_alu_mem_R<ALU_OR>,  src_alu_mem_R<ALU_CP>};
+    for (int g = 0; g < 8; ++g) {
+        range(0x80 + 0x10 * g, 0x87 + 0x10 * g, R_mem[g]);
+        range(0x88 + 0x10 * g, 0x8F + 0x10 * g, mem_R[g]);
+    }
+    return t;
+}
+
+} // namespace
+
+constinit const std::array<Handler, 256> src_table = build_src_table();

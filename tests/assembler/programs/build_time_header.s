@@ -1,0 +1,3 @@
+        .cartridge
+        .title "BUILD TIME"
+        .start entry

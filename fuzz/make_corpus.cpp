@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "cpu/registers.h"
+#include "debugger/disassembler.h"
+#include "fuzz/fuzz_support.h"
+#include "memory/memory.h"
 #include "tests/cartridge/cartridge_files.h"
 
 namespace {
@@ -143,6 +147,51 @@ void disassembler_seeds()
     put("disassembler", "top_of_map", bytes({0x05, 0xFE, 0xFF, 0xFF, 0x00, 0xC2, 0x10, 0x20}));
 }
 
+// Source text: our disassembler's lines over each row of first bytes (text the
+// assembler reads back), and small programs using the directives.
+void assembler_seeds()
+{
+    fuzz_start_machine();
+    for (int row = 0; row < 16; ++row) {
+        uint32_t a = 0x4000;
+        for (int col = 0; col < 16; ++col) {
+            internal_ram[a++] = uint8_t(row * 16 + col);
+            for (int k = 0; k < 7; ++k) internal_ram[a++] = uint8_t(col * 16 + k);
+        }
+        std::string source = "        .org 0x4000\n";
+        regs.PC = 0x4000;
+        while (regs.PC < a) {
+            const std::string line = disassemble();
+            const size_t from = line.find(": ") + 2, to = line.find('"');
+            std::string text = line.substr(from, to - from);
+            while (!text.empty() && text.back() == ' ') text.pop_back();
+            // Bytes the disassembler cannot decode have no source form.
+            if (text.find("unknown") != std::string::npos || text.find("(null)") != std::string::npos ||
+                text.find("???") != std::string::npos)
+                continue;
+            source += "        " + text + "\n";
+        }
+        char name[16];
+        std::snprintf(name, sizeof name, "row_%X.s", row);
+        put("assembler", name, source);
+    }
+    put("assembler", "labels.s",
+        "        .org 0x4000\nstart:  JR T,ahead\n        NOP\nahead:  JR T,start\n        JP far\n"
+        "        .org 0x12340\nfar:    CALL start\n        DJNZ B,far\n");
+    put("assembler", "directives.s",
+        "COUNT = 3\n        .equ LIMIT, COUNT * 2 + 1\n        .org 0x100\n        .db 1, 2, 'a', LIMIT\n"
+        "        .dw 0x1234, $\n        .dl -1\n        .ascii \"ab\\n\"\n        .asciz \"text\"\n"
+        "        .align 16, 0xFF\n        .fill COUNT, 7\n        .include \"inc.s\"\n"
+        "        .incbin \"data.bin\", 2, 4\n        LD A,(1+2)*3\n        LD.w (XIX +4660),(0x5678)\n");
+    put("assembler", "cartridge.s",
+        "        .cartridge\n        .title \"FUZZ\"\n        .start main\n        .catalogue 7\n"
+        "        .subnumber 1\n        .color\nmain:   LD XSP,0x6C00\n        LDC DMAS0,XWA\n"
+        "        PUSH.w (XWA)\n        INC 8,(XWA)\n        JP Z,(XHL)\nloop:   JR T,loop\n");
+    put("assembler", "errors.s",
+        "        .org 0x10\n        BOGUS A\n        LD A,\n        JR T,0x123456\n        .fill\n"
+        "        .include \"missing.s\"\n        .title \"no cartridge\"\nx = y\ny = x\n");
+}
+
 void z80_seeds()
 {
     struct Seed { const char* name; std::vector<std::pair<int, int>> events; std::string program; };
@@ -187,5 +236,6 @@ int main(int argc, char** argv)
     cpu_seeds();
     z80_seeds();
     disassembler_seeds();
+    assembler_seeds();
     return 0;
 }

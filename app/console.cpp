@@ -16,6 +16,7 @@
 #include "memory/memory.h"
 #include "resources/debugger_dialog.h"
 #include "video/renderer.h"
+#include "sound/z80core.h"
 
 namespace {
 
@@ -111,7 +112,17 @@ ConsoleResult cmd_load(Console& console, const Args&, std::string_view rest)
 {
     if (rest.empty()) return console.error("usage: load PATH");
     const std::string path(rest);
-    if (!load_rom_command(path.c_str())) return console.error("cannot load rom '" + path + "' (the log says why)");
+    const int first_line = debugger_open ? platform::list_count(debugger_window, IDC_MESSAGE_LOG) : 0;
+    if (!load_rom_command(path.c_str())) {
+        // The loader says why in the log; repeat its lines in the error.
+        std::string why;
+        const int count = debugger_open ? platform::list_count(debugger_window, IDC_MESSAGE_LOG) : 0;
+        for (int i = count < first_line ? 0 : first_line; i < count; ++i) {
+            const std::string line = platform::list_line(debugger_window, IDC_MESSAGE_LOG, i);
+            if (!line.empty()) why += (why.empty() ? "" : " ") + line;
+        }
+        return console.error("cannot load rom '" + path + "'" + (why.empty() ? "" : ": " + why));
+    }
     console.out() << "ok\n";
     return ConsoleResult::Ok;
 }
@@ -332,6 +343,16 @@ ConsoleResult cmd_break(Console& console, const Args& args, std::string_view)
     return ConsoleResult::Ok;
 }
 
+ConsoleResult cmd_z80(Console& console, const Args&, std::string_view)
+{
+    char line[128];
+    std::snprintf(line, sizeof line, "AF=%04X BC=%04X DE=%04X HL=%04X IX=%04X IY=%04X SP=%04X PC=%04X IFF1=%d IFF2=%d IM=%d",
+                  z80.AF, z80.BC, z80.DE, z80.HL, z80.IX, z80.IY, z80.SP, z80.PC, z80.IFF1 ? 1 : 0, z80.IFF2 ? 1 : 0,
+                  z80.IM);
+    console.out() << line << '\n';
+    return ConsoleResult::Ok;
+}
+
 ConsoleResult cmd_quit(Console&, const Args&, std::string_view) { return ConsoleResult::Quit; }
 
 ConsoleResult cmd_help(Console& console, const Args&, std::string_view)
@@ -362,6 +383,7 @@ const std::vector<ConsoleCommand> console_commands = {
     {"filter", "filter NAME on|off", "switch a message filter", cmd_filter},
     {"log", "log", "message-log lines added since the last log", cmd_log},
     {"cycles", "cycles", "main-CPU cycles since the last reset", cmd_cycles},
+    {"z80", "z80", "show the Z80 registers", cmd_z80},
     {"input", "input BITS", "controller bits the next poll reports", cmd_input},
     {"screenshot", "screenshot FILE.png", "write the frame buffer as a PNG", cmd_screenshot},
     {"pixel", "pixel X Y", "one frame-buffer pixel", cmd_pixel},

@@ -1,9 +1,40 @@
-// The Z80 sound CPU.
+// The Z80 sound CPU: a threaded interpreter over a paged memory map (sound/z80_map.h).
+//
+//   z80core_reset();              // registers only; the map is kept
+//   z80core_run(cycles);          // at least one instruction, then until the budget is used
+//   z80core_irq(0xFF); z80core_irq_release();   // a maskable pulse (timer 3)
+//
+// Public: z80core_reset, z80core_run, z80core_irq, z80core_irq_release, z80core_nmi and
+// the register context `z80`. During a run the busiest registers live in the run loop's
+// locals; the context is exact between runs.
 #pragma once
 #include <cstdint>
 
+struct Z80Registers {
+    uint16_t AF, BC, DE, HL;
+    uint16_t IX, IY;
+    uint16_t PC, SP;
+    uint16_t AF2, BC2, DE2, HL2;  // AF', BC', DE', HL'
+    uint8_t IFF1, IFF2;           // 0 disabled, 4 enabled (F's P/V bit); any non-zero counts
+    uint32_t R;                   // opcode fetch counter: bits 6-0 are R's
+    uint32_t R7;                  // the value last loaded by LD R,A: bit 7 is R's
+    uint8_t I;
+    uint8_t XY;                   // bits 5 and 3 are F's undocumented bits
+    uint8_t IM;                   // 0, 1 or 2
+    uint8_t irq_data;             // byte supplied with the last maskable request
+    uint8_t irq_line;             // 1 while a maskable interrupt is requested
+    uint8_t halted;
+    uint32_t pending_cycles;      // cycles of interrupts taken, added to the next run
+};
+
+extern Z80Registers z80;
+
+constexpr uint8_t Z80_IFF_ENABLED = 4;
+
 void z80core_reset();
-int z80core_run(int budget);
+// Runs for a budget of cycles (plus any pending interrupt cycles); returns the cycles
+// used, which may exceed the budget by the last instruction's overshoot.
+int z80core_run(uint32_t budget);
 void z80core_nmi();
 void z80core_irq(uint8_t data);
 void z80core_irq_release();

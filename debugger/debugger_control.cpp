@@ -240,7 +240,7 @@ void debugger_go()
     if (int64_t(regs.PC) == breakpoint_address) debugger_step(1);
     update_debugger_status();
     // The game gets the keys while it runs.
-    platform::focus_window(platform::main_window());
+    platform::set_focus(platform::main_window());
 }
 
 void stop_debugger_run() { debugger_running = false; }

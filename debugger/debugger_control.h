@@ -19,10 +19,11 @@ extern bool debugger_running;
 // A CPU address, or -1 when no breakpoint is set.
 extern int32_t breakpoint_address;
 extern platform::Window debugger_window;
-
-// Settings: the debugger window's top-left screen position.
-extern int debugview_x;
-extern int debugview_y;
+// Settings: the screen positions of the debugger window and its three viewers.
+extern int debugview_x, debugview_y;
+extern int codeview_x, codeview_y;
+extern int regview_x, regview_y;
+extern int memview_x, memview_y;
 
 void open_debugger();
 void close_debugger();

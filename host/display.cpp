@@ -1,14 +1,93 @@
 #include "host/display.h"
 
+#include <bit>
 #include <cstring>
 
 #include "core/hooks.h"
+#include "host/main_window.h"
 #include "video/renderer.h"
 
 uint64_t presented_frames = 0;
+ChannelFormat red_channel{0xFF0000, 16, 0};
+ChannelFormat green_channel{0xFF00, 8, 0};
+ChannelFormat blue_channel{0xFF, 0, 0};
 
-// The conversion to the desktop's pixel format comes with the desktop work.
-void present_frame() { ++presented_frames; }
+namespace {
+
+bool display_opened = false;
+platform::Surface staging = platform::NO_SURFACE;
+
+template <typename Pixel>
+void convert_frame(uint8_t* bytes, int pitch_bytes)
+{
+    const int pitch = pitch_bytes / int(sizeof(Pixel));
+    Pixel* out = reinterpret_cast<Pixel*>(bytes);
+    const uint32_t* in = frame_buffer;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        Pixel* row = out + (y + 2) * pitch + 2;
+        for (int x = 0; x < SCREEN_WIDTH; ++x) row[x] = Pixel(convert_pixel(*in++));
+    }
+}
+
+} // namespace
+
+ChannelFormat channel_from_mask(uint32_t mask)
+{
+    if (mask == 0) return {0, 0, 8};
+    const int low = std::countr_zero(mask);
+    const int high = 31 - std::countl_zero(mask);
+    int loss = 8 - (high - low + 1);
+    int shift = low;
+    // Channels wider than 8 bits take the value in their top bits.
+    if (loss < 0) {
+        shift -= loss;
+        loss = 0;
+    }
+    return {mask, shift, loss};
+}
+
+int init_display()
+{
+    if (!platform::open_display(main_window)) return 0;
+    display_opened = true;
+    staging = platform::create_surface(STAGING_WIDTH, STAGING_HEIGHT);
+    if (staging == platform::NO_SURFACE) return 0;
+    const platform::PixelFormat format = platform::display_pixel_format();
+    red_channel = channel_from_mask(format.red_mask);
+    green_channel = channel_from_mask(format.green_mask);
+    blue_channel = channel_from_mask(format.blue_mask);
+    if (format.bits_per_pixel == 16 || format.bits_per_pixel == 32) return 1;
+    platform::message_box(main_window, "Only 16 or 32 bit colour modes are supported.", APP_TITLE,
+                          platform::MESSAGE_ERROR);
+    return 0;
+}
+
+void shutdown_display()
+{
+    if (!display_opened) return;
+    if (staging != platform::NO_SURFACE) platform::destroy_surface(staging);
+    staging = platform::NO_SURFACE;
+    platform::close_display();
+    display_opened = false;
+}
+
+void present_frame()
+{
+    ++presented_frames;
+    if (staging == platform::NO_SURFACE) return;
+    void* pixels = nullptr;
+    int pitch_bytes = 0;
+    platform::PixelFormat format;
+    if (platform::lock_surface(staging, pixels, pitch_bytes, format)) {
+        uint8_t* bytes = static_cast<uint8_t*>(pixels);
+        std::memset(bytes, 0, size_t(pitch_bytes) * STAGING_HEIGHT);
+        if (format.bits_per_pixel == 16) convert_frame<uint16_t>(bytes, pitch_bytes);
+        else if (format.bits_per_pixel == 32) convert_frame<uint32_t>(bytes, pitch_bytes);
+        platform::unlock_surface(staging);
+    }
+    // A failed lock leaves the previous picture, which is shown as it is.
+    platform::copy_to_window(staging, main_window, main_client_rect);
+}
 
 void clear_display()
 {

@@ -4,15 +4,19 @@
 #include "core/hooks.h"
 #include "core/machine.h"
 #include "debugger/message_log.h"
-#include "host/window_title.h"
+#include "host/main_window.h"
 #include "platform/platform.h"
+#include "resources/menus.h"
 
 bool load_rom_command(const char* path)
 {
     if (!load_rom(path)) {
-        platform::message_box(main_window_handle(), "Error opening this rom.", PROGRAM_CAPTION,
-                              platform::MESSAGE_BOX_ERROR);
+        platform::message_box(main_window, "Error opening this rom.", APP_TITLE, platform::MESSAGE_ERROR);
         return false;
+    }
+    if (main_window != platform::NO_WINDOW) {
+        platform::enable_menu_item(main_window, CMD_PAUSE, true);
+        platform::enable_menu_item(main_window, CMD_UNLOAD_ROM, true);
     }
     machine_reset();
     return true;
@@ -25,5 +29,6 @@ void unload_rom_command()
     machine_reset();
     clear_debug_log();
     debug_log("Game removed. Returning to bios...");
-    set_main_window_title(PROGRAM_CAPTION);
+    set_main_window_title(APP_TITLE);
+    if (main_window != platform::NO_WINDOW) platform::enable_menu_item(main_window, CMD_UNLOAD_ROM, false);
 }

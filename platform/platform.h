@@ -1,13 +1,16 @@
-// Our own small windowing layer: windows and dialogs built from the tables in
-// resources/, whose controls are addressed by numeric id, plus the host clock.
-// Exactly one backend is linked into a program: platform/headless (tests,
-// varnel-cli) or platform/qt (the desktop program).
+// Our own small windowing layer: the main window with its menu, windows and
+// dialogs built from the tables in resources/ whose controls are addressed by
+// numeric id, message boxes, the open-file dialog, the settings store, the
+// display surface, keyboard events, the first game controller and the host
+// clock. Exactly one backend is linked into a program: platform/headless
+// (tests, varnel-cli) or platform/qt (the desktop program).
 //
 //   platform::Window w = platform::create_dialog(110, platform::NO_WINDOW, debugger_proc);
 //   platform::list_add(w, 1035, "Resetting...");
 //   platform::set_checked(w, 1095, true);
 //
-// Commands come back to the window's procedure as (window, control id, notification).
+// Commands come back to the window's procedure as (window, control id, notification);
+// menu commands as (window, command id, NOTIFY_COMMAND).
 #pragma once
 #include <cstdint>
 #include <ctime>
@@ -21,13 +24,77 @@ constexpr Window NO_WINDOW = 0;
 enum Notification : int {
     NOTIFY_CLICKED = 0,     // button or check box pressed
     NOTIFY_SELECTION = 1,   // list line or drop-down entry chosen
-    NOTIFY_CLOSE = 2,       // the window's close box (control id 0)
+    NOTIFY_CLOSE = 2,       // the window's close box or Escape (control id 0)
+    NOTIFY_COMMAND = 3,     // a menu command (control id = command id)
+    NOTIFY_PAINT = 4,       // the window's picture must be redrawn (control id 0)
+    NOTIFY_MOVED = 5,       // the window was moved or resized (control id 0)
+    NOTIFY_INIT = 6,        // a modal dialog was just built (control id 0)
 };
 
 using WindowProc = void (*)(Window window, int control_id, int notification);
 
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+};
+
+// ---- the process ----
+// Called once by the program's entry before anything else (the Qt backend builds
+// its application object here); false when no window system can be reached.
+bool start(int& argc, char** argv);
+// The size of the primary screen in pixels.
+void screen_size(int& width, int& height);
+
+// ---- the main window ----
+// Frame parts around a fixed-size main window's client area, in pixels.
+struct FrameMetrics {
+    int frame_x;   // left and right frame edges, each
+    int frame_y;   // top and bottom frame edges, each
+    int caption;   // the title bar
+    int menu;      // one line of menu bar
+};
+FrameMetrics frame_metrics();
+// A captioned, minimisable, not user-resizable window with the menu of `menu_id`
+// and the icon of `icon_id`; (x, y) is its outer top-left corner, the size its
+// outer size as frame_metrics() counts it. Hidden until shown. NO_WINDOW on failure.
+Window create_main_window(const std::string& title, int x, int y, int outer_width, int outer_height, int menu_id,
+                          int icon_id, WindowProc proc);
+// New outer size, as frame_metrics() counts it; the top-left corner stays.
+void resize_window(Window window, int outer_width, int outer_height);
+// Outer rectangle and client area, both in screen coordinates.
+Rect window_rect(Window window);
+Rect client_rect(Window window);
+bool window_minimized(Window window);
+void set_focus(Window window);
+
+// ---- menus (by command id, in the main window's menu) ----
+void check_menu_item(Window window, int command_id, bool checked);
+bool menu_item_checked(Window window, int command_id);
+void enable_menu_item(Window window, int command_id, bool enabled);
+bool menu_item_enabled(Window window, int command_id);
+
+// ---- the event loop ----
+// Handles the waiting events without blocking.
+void process_events();
+// Handles events, blocking until at least one arrived or `timeout_us` passed
+// (a negative timeout waits for an event however long it takes).
+void wait_events(int64_t timeout_us);
+// The loop's end: the first posted code is kept.
+void post_quit(int code);
+bool quit_posted(int& code);
+// A steady clock in microseconds for pacing.
+uint64_t time_us();
+
 // ---- windows ----
-Window create_dialog(int dialog_id, Window owner, WindowProc proc); // NO_WINDOW on failure
+// A modeless dialog; an owned one stays above its owner. NO_WINDOW on failure.
+Window create_dialog(int dialog_id, Window owner, WindowProc proc);
+// A modal dialog over `owner`: builds it, sends NOTIFY_INIT and runs it until its
+// procedure calls end_dialog; returns end_dialog's result, -1 when it could not be
+// built. The headless backend returns -1 at once and leaves the dialog open for
+// the test to act on; end_dialog then destroys it.
+int run_modal_dialog(int dialog_id, Window owner, WindowProc proc);
+void end_dialog(Window dialog, int result);
 void destroy_window(Window window);
 bool window_exists(Window window);
 void show_window(Window window, bool visible);
@@ -35,11 +102,8 @@ void set_window_title(Window window, const std::string& title);
 std::string window_title(Window window);
 void move_window(Window window, int x, int y);
 void window_position(Window window, int& x, int& y);
-bool window_minimized(Window window);
 // The program's main window (owner of the debugger's windows), NO_WINDOW when there is none.
 Window main_window();
-// Gives the keyboard focus to a window.
-void focus_window(Window window);
 
 // ---- controls ----
 void set_control_text(Window window, int id, const std::string& text);
@@ -59,12 +123,83 @@ std::string list_line(Window window, int id, int index);
 
 // ---- message boxes ----
 enum MessageBoxKind : int {
-    MESSAGE_BOX_INFO = 0,
-    MESSAGE_BOX_WARNING = 1,
-    MESSAGE_BOX_ERROR = 2,
+    MESSAGE_ERROR = 0,            // error icon, OK button
+    MESSAGE_QUESTION_YES_NO = 1,  // question icon, Yes and No buttons
 };
-// A modal box with an OK button and the kind's icon; returns when dismissed.
-void message_box(Window owner, const std::string& text, const std::string& caption, int kind);
+enum MessageBoxAnswer : int { ANSWER_OK = 1, ANSWER_YES = 6, ANSWER_NO = 7 };
+// Modal; owner NO_WINDOW for a box without owner. Returns the answer.
+int message_box(Window owner, const std::string& text, const std::string& caption, int kind);
+
+// ---- the open-file dialog ----
+struct OpenFileRequest {
+    std::string title;          // "Open Rom..."
+    std::string filter_name;    // "Rom Files (*.ngp,*.ngc,*.npc,*.zip)"
+    std::string patterns;       // "*.ngp;*.ngc;*.npc;*.zip"
+    std::string initial_folder;
+};
+// Only existing files can be chosen. False when the user cancels. The process's
+// current folder is left as it is.
+bool open_file_dialog(Window owner, const OpenFileRequest& request, std::string& chosen_path);
+
+// ---- the settings store: named 32-bit numbers and texts, per user ----
+// Reading: each read is independent; false when the value is missing or unreadable.
+bool settings_read_number(const char* name, uint32_t& value);
+bool settings_read_text(const char* name, std::string& value);
+// Writing: begin (false when the store cannot be created or opened: write nothing),
+// write values, then commit, which replaces the stored values as a whole: an
+// interrupted or failed commit leaves the previous store intact.
+bool settings_begin_write();
+void settings_write_number(const char* name, uint32_t value);
+void settings_write_text(const char* name, const std::string& value);
+bool settings_commit();
+
+// ---- the display surface ----
+struct PixelFormat {
+    int bits_per_pixel = 0;
+    uint32_t red_mask = 0, green_mask = 0, blue_mask = 0;
+};
+using Surface = int;
+constexpr Surface NO_SURFACE = 0;
+// Binds drawing to the main window; false when the window cannot be drawn to.
+bool open_display(Window window);
+void close_display();
+// The pixel format of what the picture is drawn into (the desktop's).
+PixelFormat display_pixel_format();
+// An off-screen image in the display's pixel format, all black.
+Surface create_surface(int width, int height);
+void destroy_surface(Surface surface);
+// Direct access to the pixels until unlock_surface; false when it cannot be had.
+bool lock_surface(Surface surface, void*& pixels, int& pitch_bytes, PixelFormat& format);
+void unlock_surface(Surface surface);
+// Stretches the whole surface over `target` (screen coordinates, normally the
+// window's client rectangle) with nearest-neighbour scaling.
+bool copy_to_window(Surface surface, Window window, const Rect& target);
+
+// ---- the keyboard: buffered key events with set-1 scan codes ----
+struct KeyEvent {
+    uint8_t code;   // set-1 make code, 0xE0-prefixed keys as code + 0x80
+    uint8_t data;   // bit 7 set = pressed
+};
+constexpr int KEY_BUFFER_SIZE = 32;
+// The main window's keyboard; false when none can be had.
+bool open_keyboard(Window window);
+void close_keyboard();
+// Starts or resumes delivery; false while the main window is not in the foreground.
+bool acquire_keyboard();
+// Takes up to `max` buffered events, oldest first; -1 when the read fails.
+int read_key_events(KeyEvent* events, int max);
+
+// ---- the first game controller ----
+struct ControllerState {
+    int x = 0, y = 0;            // -500 (left, up) .. 500 (right, down)
+    uint8_t buttons[128] = {};   // bit 7 set = pressed
+};
+bool open_controller(Window window); // false when none is attached or it cannot be set up
+void close_controller();
+int controller_button_count();      // -1 without a controller
+bool acquire_controller();
+bool poll_controller();
+bool read_controller(ControllerState& state);
 
 // ---- host services ----
 bool local_time(std::tm& out); // false when the local time cannot be had

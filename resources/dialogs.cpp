@@ -4,10 +4,13 @@
 
 #include "resources/debugger_dialog.h"
 #include "resources/viewer_dialogs.h"
+#include "resources/host_dialogs.h"
 
 namespace {
 
 const DialogTemplate* const all_dialogs[] = {
+    &controls_dialog_template,
+    &about_dialog_template,
     &debugger_dialog_template,
     &register_viewer_template,
     &memory_viewer_template,

@@ -1,14 +1,17 @@
-// In-memory backend: every window, control text, check mark and list line is
-// kept in plain containers so tests and varnel-cli can drive the windows.
+// In-memory backend: every window, control text, check mark, list line, menu
+// mark, message box, stored setting and drawn picture is kept in plain
+// containers so tests and varnel-cli can drive the program without a display.
 #include "platform/headless/headless.h"
 
 #include <cctype>
 #include <chrono>
+#include <deque>
 #include <map>
 #include <optional>
 #include <vector>
 
 #include "resources/dialogs.h"
+#include "resources/menus.h"
 
 namespace {
 
@@ -22,27 +25,89 @@ struct Control {
     int current = -1;
 };
 
+struct MenuMark {
+    bool checked = false;
+    bool enabled = true;
+    bool popup_enabled = true; // false when a grayed popup holds the item
+};
+
 struct HeadlessWindow {
-    int dialog_id = 0;
+    int dialog_id = 0;       // 0 for the main window
+    bool modal = false;
     platform::Window owner = platform::NO_WINDOW;
     platform::WindowProc proc = nullptr;
     std::string title;
     bool visible = false;
     bool minimized = false;
     int x = 0, y = 0;
+    int outer_width = 0, outer_height = 0;
+    int icon = 0;
     std::map<int, Control> controls;
+    std::map<int, MenuMark> menu;
 };
+
+// Classic frame sizes of a dialog-framed window at 96 dots per inch.
+constexpr platform::FrameMetrics headless_metrics{3, 3, 19, 19};
 
 std::map<platform::Window, HeadlessWindow> windows;
 platform::Window next_window = 1;
 platform::Window focused = -1;
+bool main_window_fails = false;
+int screen_width = 1024, screen_height = 768;
+int dialog_result = -1;
 
 std::optional<std::tm> fixed_time;
 bool local_time_fails = false;
 std::optional<uint32_t> fixed_tick;
+uint64_t virtual_time_us = 0;
+struct QueuedEvent {
+    uint64_t due_us;
+    std::function<void()> run;
+};
+std::deque<QueuedEvent> event_queue;
+int waits = 0;
+std::optional<int> quit_code;
 
-constexpr size_t MESSAGE_BOXES_KEPT = 64;
-std::vector<headless::ShownMessageBox> shown_boxes;
+std::vector<headless::MessageBoxRecord> boxes;
+std::deque<int> box_answers;
+
+std::optional<std::string> next_file;
+int file_dialogs = 0;
+platform::OpenFileRequest last_request;
+
+struct StoredValue {
+    bool is_text = false;
+    uint32_t number = 0;
+    std::string text;
+};
+std::map<std::string, StoredValue> store;
+std::map<std::string, StoredValue> pending_store;
+std::vector<std::string> pending_names, last_written_names;
+bool settings_write_fails = false;
+bool writing = false;
+
+platform::PixelFormat desktop_format{32, 0xFF0000, 0xFF00, 0xFF};
+bool display_fails = false, lock_fails = false, display_open = false;
+struct HeadlessSurface {
+    int width = 0, height = 0;
+    platform::PixelFormat format;
+    std::vector<uint8_t> bytes;
+    int pitch = 0;
+};
+std::map<platform::Surface, HeadlessSurface> surfaces;
+platform::Surface next_surface = 1;
+headless::CopiedPicture copied;
+int copies = 0;
+
+bool keyboard_available = true, keyboard_open = false;
+std::deque<platform::KeyEvent> key_buffer;
+int key_read_failures = 0, keyboard_acquires = 0;
+
+int controller_buttons = -1;
+bool controller_open = false;
+platform::ControllerState controller_state;
+int poll_failures = 0, read_failures = 0, controller_acquires = 0;
+
 
 HeadlessWindow* find(platform::Window w)
 {
@@ -58,16 +123,46 @@ Control* control(platform::Window w, int id)
     return it == win->controls.end() ? nullptr : &it->second;
 }
 
-} // namespace
+MenuMark* menu_mark(platform::Window w, int id)
+{
+    HeadlessWindow* win = find(w);
+    if (!win) return nullptr;
+    auto it = win->menu.find(id);
+    return it == win->menu.end() ? nullptr : &it->second;
+}
 
-namespace platform {
+void build_menu(HeadlessWindow& win, const MenuTemplate& menu)
+{
+    std::vector<bool> popup_enabled{true};
+    for (int i = 0; i < menu.item_count; ++i) {
+        const MenuItemTemplate& item = menu.items[i];
+        switch (item.kind) {
+        case MenuItemKind::Popup:
+            popup_enabled.push_back(popup_enabled.back() && !(item.flags & MENU_GRAYED));
+            break;
+        case MenuItemKind::End:
+            if (popup_enabled.size() > 1) popup_enabled.pop_back();
+            break;
+        case MenuItemKind::Command: {
+            MenuMark& m = win.menu[item.command_id];
+            m.checked = item.flags & MENU_CHECKED;
+            m.enabled = !(item.flags & MENU_GRAYED);
+            m.popup_enabled = popup_enabled.back();
+            break;
+        }
+        case MenuItemKind::Separator:
+            break;
+        }
+    }
+}
 
-Window create_dialog(int dialog_id, Window owner, WindowProc proc)
+platform::Window make_dialog(int dialog_id, platform::Window owner, platform::WindowProc proc, bool modal)
 {
     const DialogTemplate* t = find_dialog_template(dialog_id);
-    if (!t) return NO_WINDOW;
+    if (!t) return platform::NO_WINDOW;
     HeadlessWindow win;
     win.dialog_id = dialog_id;
+    win.modal = modal;
     win.owner = owner;
     win.proc = proc;
     win.title = t->caption;
@@ -82,9 +177,174 @@ Window create_dialog(int dialog_id, Window owner, WindowProc proc)
         ctl.text = c.text;
         ctl.enabled = !(c.style & STYLE_DISABLED);
     }
+    const platform::Window handle = next_window++;
+    windows.emplace(handle, std::move(win));
+    return handle;
+}
+
+void notify(platform::Window w, int id, int notification)
+{
+    HeadlessWindow* win = find(w);
+    if (win && win->proc) win->proc(w, id, notification);
+}
+
+} // namespace
+
+namespace platform {
+
+bool start(int&, char**) { return true; }
+
+void screen_size(int& width, int& height)
+{
+    width = screen_width;
+    height = screen_height;
+}
+
+// ---- the main window ----
+
+FrameMetrics frame_metrics() { return headless_metrics; }
+
+Window create_main_window(const std::string& title, int x, int y, int outer_width, int outer_height, int menu_id,
+                          int icon_id, WindowProc proc)
+{
+    if (main_window_fails) return NO_WINDOW;
+    HeadlessWindow win;
+    win.proc = proc;
+    win.title = title;
+    win.x = x;
+    win.y = y;
+    win.outer_width = outer_width;
+    win.outer_height = outer_height;
+    win.icon = icon_id;
+    if (const MenuTemplate* menu = find_menu_template(menu_id)) build_menu(win, *menu);
     const Window handle = next_window++;
     windows.emplace(handle, std::move(win));
     return handle;
+}
+
+void resize_window(Window w, int outer_width, int outer_height)
+{
+    HeadlessWindow* win = find(w);
+    if (!win) return;
+    win->outer_width = outer_width;
+    win->outer_height = outer_height;
+    notify(w, 0, NOTIFY_MOVED);
+}
+
+Rect window_rect(Window w)
+{
+    HeadlessWindow* win = find(w);
+    if (!win) return {};
+    return {win->x, win->y, win->x + win->outer_width, win->y + win->outer_height};
+}
+
+Rect client_rect(Window w)
+{
+    HeadlessWindow* win = find(w);
+    if (!win) return {};
+    const FrameMetrics m = headless_metrics;
+    const int left = win->x + m.frame_x;
+    const int top = win->y + m.frame_y + m.caption + (win->menu.empty() ? 0 : m.menu);
+    const int width = win->outer_width - 2 * m.frame_x;
+    const int height = win->outer_height - 2 * m.frame_y - m.caption - (win->menu.empty() ? 0 : m.menu);
+    return {left, top, left + width, top + height};
+}
+
+bool window_minimized(Window w)
+{
+    HeadlessWindow* win = find(w);
+    return win && win->minimized;
+}
+
+void set_focus(Window w) { focused = w; }
+
+// The main window is the one made by create_main_window (no dialog table).
+Window main_window()
+{
+    for (auto& [handle, win] : windows)
+        if (win.dialog_id == 0) return handle;
+    return NO_WINDOW;
+}
+
+void check_menu_item(Window w, int id, bool checked)
+{
+    if (MenuMark* m = menu_mark(w, id)) m->checked = checked;
+}
+bool menu_item_checked(Window w, int id)
+{
+    MenuMark* m = menu_mark(w, id);
+    return m && m->checked;
+}
+void enable_menu_item(Window w, int id, bool enabled)
+{
+    if (MenuMark* m = menu_mark(w, id)) m->enabled = enabled;
+}
+bool menu_item_enabled(Window w, int id)
+{
+    MenuMark* m = menu_mark(w, id);
+    return m && m->enabled;
+}
+
+// ---- the event loop ----
+
+void process_events()
+{
+    if (event_queue.empty() || event_queue.front().due_us > virtual_time_us) return;
+    std::function<void()> event = std::move(event_queue.front().run);
+    event_queue.pop_front();
+    event();
+}
+
+void wait_events(int64_t timeout_us)
+{
+    ++waits;
+    if (event_queue.empty()) {
+        if (timeout_us < 0) post_quit(0);
+        else virtual_time_us += uint64_t(timeout_us);
+        return;
+    }
+    const uint64_t due = event_queue.front().due_us;
+    if (timeout_us >= 0 && due > virtual_time_us + uint64_t(timeout_us)) {
+        virtual_time_us += uint64_t(timeout_us);
+        return;
+    }
+    if (due > virtual_time_us) virtual_time_us = due;
+    process_events();
+}
+
+void post_quit(int code)
+{
+    if (!quit_code) quit_code = code;
+}
+
+bool quit_posted(int& code)
+{
+    if (!quit_code) return false;
+    code = *quit_code;
+    return true;
+}
+
+uint64_t time_us() { return virtual_time_us; }
+
+// ---- windows ----
+
+Window create_dialog(int dialog_id, Window owner, WindowProc proc) { return make_dialog(dialog_id, owner, proc, false); }
+
+int run_modal_dialog(int dialog_id, Window owner, WindowProc proc)
+{
+    const Window w = make_dialog(dialog_id, owner, proc, true);
+    if (w == NO_WINDOW) return -1;
+    find(w)->visible = true;
+    notify(w, 0, NOTIFY_INIT);
+    return -1;
+}
+
+void end_dialog(Window w, int result)
+{
+    HeadlessWindow* win = find(w);
+    if (!win || !win->modal) return;
+    dialog_result = result;
+    windows.erase(w);
 }
 
 void destroy_window(Window w) { windows.erase(w); }
@@ -113,14 +373,7 @@ void window_position(Window w, int& x, int& y)
     y = win ? win->y : 0;
 }
 
-bool window_minimized(Window w)
-{
-    HeadlessWindow* win = find(w);
-    return win && win->minimized;
-}
-// The desktop's main window is not part of this backend.
-Window main_window() { return NO_WINDOW; }
-void focus_window(Window w) { focused = w; }
+// ---- controls ----
 
 void set_control_text(Window w, int id, const std::string& text)
 {
@@ -184,11 +437,217 @@ std::string list_line(Window w, int id, int index)
     return c->lines[index];
 }
 
-void message_box(Window owner, const std::string& text, const std::string& caption, int kind)
+// ---- message boxes and the open-file dialog ----
+
+int message_box(Window owner, const std::string& text, const std::string& caption, int kind)
 {
-    if (shown_boxes.size() == MESSAGE_BOXES_KEPT) shown_boxes.erase(shown_boxes.begin());
-    shown_boxes.push_back({owner, text, caption, kind});
+    boxes.push_back({owner, text, caption, kind});
+    if (!box_answers.empty()) {
+        const int answer = box_answers.front();
+        box_answers.pop_front();
+        return answer;
+    }
+    return kind == MESSAGE_QUESTION_YES_NO ? ANSWER_NO : ANSWER_OK;
 }
+
+bool open_file_dialog(Window, const OpenFileRequest& request, std::string& chosen_path)
+{
+    ++file_dialogs;
+    last_request = request;
+    if (!next_file) return false;
+    chosen_path = *next_file;
+    next_file.reset();
+    return true;
+}
+
+// ---- the settings store ----
+
+bool settings_read_number(const char* name, uint32_t& value)
+{
+    auto it = store.find(name);
+    if (it == store.end()) return false;
+    // A text read as a number gives its first four bytes, as a registry does.
+    if (it->second.is_text) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4 && i < it->second.text.size(); ++i) v |= uint32_t(uint8_t(it->second.text[i])) << (8 * i);
+        value = v;
+    } else {
+        value = it->second.number;
+    }
+    return true;
+}
+
+bool settings_read_text(const char* name, std::string& value)
+{
+    auto it = store.find(name);
+    if (it == store.end() || !it->second.is_text) return false;
+    value = it->second.text;
+    return true;
+}
+
+bool settings_begin_write()
+{
+    if (settings_write_fails) return false;
+    writing = true;
+    pending_store = store;
+    pending_names.clear();
+    return true;
+}
+
+void settings_write_number(const char* name, uint32_t value)
+{
+    if (!writing) return;
+    pending_store[name] = {false, value, {}};
+    pending_names.push_back(name);
+}
+
+void settings_write_text(const char* name, const std::string& value)
+{
+    if (!writing) return;
+    pending_store[name] = {true, 0, value};
+    pending_names.push_back(name);
+}
+
+bool settings_commit()
+{
+    if (!writing) return false;
+    writing = false;
+    store = std::move(pending_store);
+    pending_store.clear();
+    last_written_names = pending_names;
+    return true;
+}
+
+// ---- the display ----
+
+bool open_display(Window w)
+{
+    if (display_fails || !find(w)) return false;
+    display_open = true;
+    return true;
+}
+
+void close_display() { display_open = false; }
+
+PixelFormat display_pixel_format() { return desktop_format; }
+
+Surface create_surface(int width, int height)
+{
+    if (!display_open || width <= 0 || height <= 0) return NO_SURFACE;
+    HeadlessSurface s;
+    s.width = width;
+    s.height = height;
+    s.format = desktop_format;
+    const int bytes_per_pixel = (desktop_format.bits_per_pixel + 7) / 8;
+    s.pitch = ((width * bytes_per_pixel + 3) / 4) * 4;
+    s.bytes.assign(size_t(s.pitch) * size_t(height), 0);
+    const Surface handle = next_surface++;
+    surfaces.emplace(handle, std::move(s));
+    return handle;
+}
+
+void destroy_surface(Surface s) { surfaces.erase(s); }
+
+bool lock_surface(Surface s, void*& pixels, int& pitch_bytes, PixelFormat& format)
+{
+    auto it = surfaces.find(s);
+    if (it == surfaces.end() || lock_fails) return false;
+    pixels = it->second.bytes.data();
+    pitch_bytes = it->second.pitch;
+    format = it->second.format;
+    return true;
+}
+
+void unlock_surface(Surface) {}
+
+bool copy_to_window(Surface s, Window w, const Rect& target)
+{
+    auto it = surfaces.find(s);
+    if (it == surfaces.end() || !find(w)) return false;
+    const HeadlessSurface& surface = it->second;
+    copied.width = surface.width;
+    copied.height = surface.height;
+    copied.bits_per_pixel = surface.format.bits_per_pixel;
+    copied.target = target;
+    copied.pixels.assign(size_t(surface.width) * size_t(surface.height), 0);
+    for (int y = 0; y < surface.height; ++y)
+        for (int x = 0; x < surface.width; ++x) {
+            const uint8_t* p = surface.bytes.data() + size_t(y) * size_t(surface.pitch);
+            uint32_t v = 0;
+            switch (surface.format.bits_per_pixel) {
+            case 32: v = uint32_t(p[4 * x]) | uint32_t(p[4 * x + 1]) << 8 | uint32_t(p[4 * x + 2]) << 16 | uint32_t(p[4 * x + 3]) << 24; break;
+            case 16: v = uint32_t(p[2 * x]) | uint32_t(p[2 * x + 1]) << 8; break;
+            default: v = p[x]; break;
+            }
+            copied.pixels[size_t(y) * size_t(surface.width) + size_t(x)] = v;
+        }
+    ++copies;
+    return true;
+}
+
+// ---- the keyboard ----
+
+bool open_keyboard(Window w)
+{
+    if (!keyboard_available || !find(w)) return false;
+    keyboard_open = true;
+    return true;
+}
+
+void close_keyboard() { keyboard_open = false; }
+
+bool acquire_keyboard()
+{
+    ++keyboard_acquires;
+    return keyboard_open;
+}
+
+int read_key_events(KeyEvent* events, int max)
+{
+    if (!keyboard_open) return -1;
+    if (key_read_failures > 0) { --key_read_failures; return -1; }
+    int n = 0;
+    while (n < max && !key_buffer.empty()) {
+        events[n++] = key_buffer.front();
+        key_buffer.pop_front();
+    }
+    return n;
+}
+
+// ---- the controller ----
+
+bool open_controller(Window w)
+{
+    if (controller_buttons < 0 || !find(w)) return false;
+    controller_open = true;
+    return true;
+}
+
+void close_controller() { controller_open = false; }
+int controller_button_count() { return controller_open ? controller_buttons : -1; }
+
+bool acquire_controller()
+{
+    ++controller_acquires;
+    return controller_open;
+}
+
+bool poll_controller()
+{
+    if (!controller_open) return false;
+    if (poll_failures > 0) { --poll_failures; return false; }
+    return true;
+}
+
+bool read_controller(ControllerState& state)
+{
+    if (!controller_open) return false;
+    if (read_failures > 0) { --read_failures; return false; }
+    state = controller_state;
+    return true;
+}
+
+// ---- host services ----
 
 bool local_time(std::tm& out)
 {
@@ -216,29 +675,24 @@ platform::Window find_dialog(int dialog_id)
     return platform::NO_WINDOW;
 }
 
+
 void click(platform::Window w, int id)
 {
-    HeadlessWindow* win = find(w);
     Control* c = control(w, id);
-    if (!win || !c || !c->enabled) return;
+    if (!c || !c->enabled) return;
     if (c->kind == ControlKind::AutoCheckBox) c->checked = !c->checked;
-    if (win->proc) win->proc(w, id, platform::NOTIFY_CLICKED);
+    notify(w, id, platform::NOTIFY_CLICKED);
 }
 
 void choose_list_line(platform::Window w, int id, int index)
 {
-    HeadlessWindow* win = find(w);
     Control* c = control(w, id);
-    if (!win || !c) return;
+    if (!c || !c->enabled) return;
     platform::list_set_current(w, id, index);
-    if (win->proc) win->proc(w, id, platform::NOTIFY_SELECTION);
+    notify(w, id, platform::NOTIFY_SELECTION);
 }
 
-void close_box(platform::Window w)
-{
-    HeadlessWindow* win = find(w);
-    if (win && win->proc) win->proc(w, 0, platform::NOTIFY_CLOSE);
-}
+void close_box(platform::Window w) { notify(w, 0, platform::NOTIFY_CLOSE); }
 
 void type_text(platform::Window w, int id, const std::string& text)
 {
@@ -249,29 +703,160 @@ void type_text(platform::Window w, int id, const std::string& text)
         for (char& ch : c->text) ch = char(std::toupper(static_cast<unsigned char>(ch)));
 }
 
+platform::Window focused_window() { return focused; }
+
+platform::Window window_owner(platform::Window w)
+{
+    HeadlessWindow* win = find(w);
+    return win ? win->owner : platform::NO_WINDOW;
+}
+
+bool window_visible(platform::Window w)
+{
+    HeadlessWindow* win = find(w);
+    return win && win->visible;
+}
+
+int last_dialog_result() { return dialog_result; }
+
+void choose_menu(platform::Window w, int id)
+{
+    MenuMark* m = menu_mark(w, id);
+    if (!m || !m->enabled || !m->popup_enabled) return;
+    notify(w, id, platform::NOTIFY_COMMAND);
+}
+
+void send_command(platform::Window w, int id) { notify(w, id, platform::NOTIFY_COMMAND); }
+
+void drag_window(platform::Window w, int x, int y)
+{
+    platform::move_window(w, x, y);
+    notify(w, 0, platform::NOTIFY_MOVED);
+}
+
 void set_minimized(platform::Window w, bool minimized)
 {
     if (HeadlessWindow* win = find(w)) win->minimized = minimized;
 }
 
-platform::Window focused_window() { return focused; }
+void paint(platform::Window w) { notify(w, 0, platform::NOTIFY_PAINT); }
+
+int window_icon(platform::Window w)
+{
+    HeadlessWindow* win = find(w);
+    return win ? win->icon : 0;
+}
+
+void set_screen_size(int width, int height)
+{
+    screen_width = width;
+    screen_height = height;
+}
+
+void fail_main_window(bool fail) { main_window_fails = fail; }
+
+const std::vector<MessageBoxRecord>& message_boxes() { return boxes; }
+void clear_message_boxes() { boxes.clear(); }
+void answer_next_message_box(int answer) { box_answers.push_back(answer); }
+
+void choose_file(const std::string& path) { next_file = path; }
+int open_file_dialog_count() { return file_dialogs; }
+const platform::OpenFileRequest& last_open_file_request() { return last_request; }
+
+void store_number(const std::string& name, uint32_t value) { store[name] = {false, value, {}}; }
+void store_text(const std::string& name, const std::string& value) { store[name] = {true, 0, value}; }
+bool stored_number(const std::string& name, uint32_t& value)
+{
+    auto it = store.find(name);
+    if (it == store.end() || it->second.is_text) return false;
+    value = it->second.number;
+    return true;
+}
+bool stored_text(const std::string& name, std::string& value)
+{
+    auto it = store.find(name);
+    if (it == store.end() || !it->second.is_text) return false;
+    value = it->second.text;
+    return true;
+}
+int stored_value_count() { return int(store.size()); }
+void clear_store() { store.clear(); }
+const std::vector<std::string>& written_names() { return last_written_names; }
+void fail_settings_write(bool fail) { settings_write_fails = fail; }
+
+void set_pixel_format(const platform::PixelFormat& format) { desktop_format = format; }
+void fail_display(bool fail) { display_fails = fail; }
+void fail_surface_lock(bool fail) { lock_fails = fail; }
+const CopiedPicture& last_copy() { return copied; }
+int copy_count() { return copies; }
+int live_surface_count() { return int(surfaces.size()); }
+
+void set_keyboard_available(bool available) { keyboard_available = available; }
+void press_key(uint8_t code)
+{
+    if (keyboard_open && key_buffer.size() < size_t(platform::KEY_BUFFER_SIZE)) key_buffer.push_back({code, 0x80});
+}
+void release_key(uint8_t code)
+{
+    if (keyboard_open && key_buffer.size() < size_t(platform::KEY_BUFFER_SIZE)) key_buffer.push_back({code, 0x00});
+}
+void fail_key_reads(int count) { key_read_failures = count; }
+int keyboard_acquire_count() { return keyboard_acquires; }
+
+void attach_controller(int button_count) { controller_buttons = button_count; }
+void set_controller_state(const platform::ControllerState& state) { controller_state = state; }
+void fail_controller_polls(int count) { poll_failures = count; }
+void fail_controller_reads(int count) { read_failures = count; }
+int controller_acquire_count() { return controller_acquires; }
 
 void set_local_time(const std::tm& t) { fixed_time = t; local_time_fails = false; }
 void fail_local_time() { local_time_fails = true; }
 void clear_local_time() { fixed_time.reset(); local_time_fails = false; }
 void set_tick_count(uint32_t ms) { fixed_tick = ms; }
-
-const std::vector<ShownMessageBox>& message_boxes() { return shown_boxes; }
-void clear_message_boxes() { shown_boxes.clear(); }
+void set_time_us(uint64_t us) { virtual_time_us = us; }
+void queue_event(std::function<void()> event) { event_queue.push_back({0, std::move(event)}); }
+void queue_event_at(uint64_t due_us, std::function<void()> event) { event_queue.push_back({due_us, std::move(event)}); }
+int wait_count() { return waits; }
 
 void reset_all()
 {
     windows.clear();
-    shown_boxes.clear();
     focused = -1;
+    main_window_fails = false;
+    screen_width = 1024;
+    screen_height = 768;
+    dialog_result = -1;
     fixed_time.reset();
     local_time_fails = false;
     fixed_tick.reset();
+    virtual_time_us = 0;
+    event_queue.clear();
+    waits = 0;
+    quit_code.reset();
+    boxes.clear();
+    box_answers.clear();
+    next_file.reset();
+    file_dialogs = 0;
+    last_request = {};
+    store.clear();
+    pending_store.clear();
+    pending_names.clear();
+    last_written_names.clear();
+    settings_write_fails = false;
+    writing = false;
+    desktop_format = {32, 0xFF0000, 0xFF00, 0xFF};
+    display_fails = lock_fails = display_open = false;
+    surfaces.clear();
+    copied = {};
+    copies = 0;
+    keyboard_available = true;
+    keyboard_open = false;
+    key_buffer.clear();
+    key_read_failures = keyboard_acquires = 0;
+    controller_buttons = -1;
+    controller_open = false;
+    controller_state = {};
+    poll_failures = read_failures = controller_acquires = 0;
 }
 
 } // namespace headless

@@ -12,7 +12,7 @@
 #include "cpu/registers.h"
 #include "debugger/message_log.h"
 #include "host/rom_commands.h"
-#include "host/window_title.h"
+#include "host/main_window.h"
 #include "memory/memory.h"
 #include "platform/headless/headless.h"
 #include "tests/cartridge/cartridge_files.h"
@@ -172,10 +172,10 @@ TEST_F(CartridgeMachine, LoadCommandResetsOrShowsTheErrorBox)
 
     EXPECT_FALSE(load_rom_command(dir.file("nothing.ngc").c_str()));
     ASSERT_EQ(headless::message_boxes().size(), 1u);
-    const headless::ShownMessageBox& box = headless::message_boxes()[0];
+    const headless::MessageBoxRecord& box = headless::message_boxes()[0];
     EXPECT_EQ(box.text, "Error opening this rom.");
     EXPECT_EQ(box.caption, "Varnel (Debug)");
-    EXPECT_EQ(box.kind, platform::MESSAGE_BOX_ERROR);
+    EXPECT_EQ(box.kind, platform::MESSAGE_ERROR);
     EXPECT_EQ(rom_image, nullptr);
 }
 

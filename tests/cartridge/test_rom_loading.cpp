@@ -10,7 +10,7 @@
 #include "cartridge/rom.h"
 #include "core/machine.h"
 #include "debugger/message_log.h"
-#include "host/window_title.h"
+#include "host/main_window.h"
 #include "memory/memory.h"
 #include "tests/cartridge/cartridge_files.h"
 #include "tests/support/machine_fixture.h"

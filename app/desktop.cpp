@@ -1,0 +1,76 @@
+#include "app/desktop.h"
+
+#include "cartridge/rom.h"
+#include "core/machine.h"
+#include "debugger/debugger_control.h"
+#include "host/display.h"
+#include "host/host_loop.h"
+#include "host/input.h"
+#include "host/main_window.h"
+#include "host/settings.h"
+#include "platform/platform.h"
+#include "resources/menus.h"
+#include "sound/z80_link.h"
+
+std::string join_command_line(int argc, char** argv)
+{
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) line += ' ';
+        line += argv[i];
+    }
+    return line;
+}
+
+bool desktop_startup(const std::string& command_line)
+{
+    paused = 0;
+    load_settings();
+    if (!create_main_window()) {
+        platform::message_box(platform::NO_WINDOW, "An error has occured creating the application window.", APP_TITLE,
+                              platform::MESSAGE_ERROR);
+        return false;
+    }
+    if (!init_display()) {
+        platform::message_box(main_window, "An error has occured initialising DirectDraw.", APP_TITLE,
+                              platform::MESSAGE_ERROR);
+        shutdown_display();
+        destroy_main_window();
+        return false;
+    }
+    if (!init_input()) {
+        platform::message_box(main_window, "An error has occured initialising DirectInput.", APP_TITLE,
+                              platform::MESSAGE_ERROR);
+        shutdown_input();
+        shutdown_display();
+        destroy_main_window();
+        return false;
+    }
+    setup_z80_map();
+    open_debugger();
+    rom_image = nullptr;
+    rom_size = 0;
+    // A game named at start can be unloaded like one loaded from the menu.
+    if (command_line.size() > 4 && load_rom(command_line.c_str()))
+        platform::enable_menu_item(main_window, CMD_UNLOAD_ROM, true);
+    machine_reset();
+    return true;
+}
+
+void desktop_shutdown()
+{
+    close_debugger();
+    unload_rom();
+    shutdown_display();
+    shutdown_input();
+    save_settings();
+    destroy_main_window();
+}
+
+int run_desktop(const std::string& command_line)
+{
+    if (!desktop_startup(command_line)) return 0;
+    const int code = run_host_loop();
+    desktop_shutdown();
+    return code;
+}

@@ -1,0 +1,99 @@
+#include "host/host_loop.h"
+
+#include "core/machine.h"
+#include "debugger/debugger_control.h"
+#include "host/display.h"
+#include "host/main_window.h"
+#include "platform/platform.h"
+
+int throttle = 1;
+
+namespace {
+
+// A frame's worth of cycles (200 lines of 516): the pacing unit when no frame
+// is presented (vertical-blank presentation masked off).
+constexpr uint64_t FRAME_CYCLES = 200 * 516;
+// Further behind than this, the pacer gives up catching up and starts afresh.
+constexpr uint64_t MAX_LAG_US = 100000;
+
+struct Pacer {
+    uint64_t start_us = 0;
+    uint64_t cycles = 0;        // emulated since start_us
+    uint64_t unpaced = 0;       // since the last pacing point
+    uint64_t last_total = 0;    // total_cycles when last looked at
+
+    void restart()
+    {
+        start_us = platform::time_us();
+        cycles = unpaced = 0;
+        last_total = total_cycles;
+    }
+
+    void count()
+    {
+        // A reset sets total_cycles back to 0.
+        const uint64_t delta = total_cycles >= last_total ? total_cycles - last_total : total_cycles;
+        last_total = total_cycles;
+        cycles += delta;
+        unpaced += delta;
+    }
+
+    // Sleeps (handling events) until real time has caught up with the cycles run.
+    void hold(int& quit_code, bool& quit)
+    {
+        unpaced = 0;
+        const uint64_t target = start_us + cycles * 1000000 / CONSOLE_CPU_HZ;
+        uint64_t now = platform::time_us();
+        if (now > target + MAX_LAG_US) {
+            restart();
+            return;
+        }
+        while (now < target) {
+            platform::wait_events(int64_t(target - now));
+            if ((quit = platform::quit_posted(quit_code))) return;
+            if (!throttle || !host_can_step()) return;
+            now = platform::time_us();
+        }
+    }
+};
+
+void step_once()
+{
+    if (debugger_open) debugger_step(0);
+    else emulate_step();
+}
+
+} // namespace
+
+bool host_can_step() { return !paused && (!debugger_open || debugger_running); }
+
+int run_host_loop()
+{
+    Pacer pacer;
+    pacer.restart();
+    int code = 0;
+    bool quit = false;
+    for (;;) {
+        if (platform::quit_posted(code)) return code;
+        if (!host_can_step()) {
+            platform::wait_events(-1);
+            pacer.restart();
+            continue;
+        }
+        const uint64_t frames_before = presented_frames;
+        for (int i = 0; i < SLICE_STEPS && host_can_step(); ++i) {
+            step_once();
+            if (presented_frames != frames_before) break;
+        }
+        platform::process_events();
+        pacer.count();
+        if (!throttle) {
+            pacer.restart();
+            continue;
+        }
+        if (presented_frames != frames_before || pacer.unpaced >= FRAME_CYCLES) {
+            pacer.hold(code, quit);
+            if (quit) return code;
+        }
+    }
+}

@@ -1,0 +1,136 @@
+#include "host/settings.h"
+
+#include <string>
+
+#include "debugger/debugger_control.h"
+#include "debugger/message_log.h"
+#include "host/host_loop.h"
+#include "host/input.h"
+#include "host/main_window.h"
+#include "platform/platform.h"
+
+namespace {
+
+enum class Rule {
+    Zoom,         // 0 becomes 1, 4 and above become 4
+    Button,       // capped at 31
+    Key,          // capped at 255
+    MainX,        // signed, 0 .. screen width - 20
+    MainY,        // signed, 0 .. screen height - 10
+    ViewX,        // signed, 0 .. screen width - 40
+    ViewY,        // signed, 0 .. screen height - 10
+    Flag,         // 0 stays 0, anything else becomes 1
+};
+
+struct NumberSetting {
+    const char* name;
+    int* variable;
+    Rule rule;
+    int fallback; // the default, except for the main window's position
+};
+
+// In load order. The main window's default position is computed from the screen.
+const NumberSetting number_settings[] = {
+    {"zoom", &zoom, Rule::Zoom, 1},
+    {"button_a", &button_a, Rule::Button, 0},
+    {"button_b", &button_b, Rule::Button, 1},
+    {"button_o", &button_o, Rule::Button, 5},
+    {"key_a", &key_a, Rule::Key, 44},
+    {"key_b", &key_b, Rule::Key, 45},
+    {"key_o", &key_o, Rule::Key, 15},
+    {"key_u", &key_u, Rule::Key, 200},
+    {"key_d", &key_d, Rule::Key, 208},
+    {"key_l", &key_l, Rule::Key, 203},
+    {"key_r", &key_r, Rule::Key, 205},
+    {"mainview_x", &mainview_x, Rule::MainX, 0},
+    {"mainview_y", &mainview_y, Rule::MainY, 0},
+    {"debugview_x", &debugview_x, Rule::ViewX, 10},
+    {"debugview_y", &debugview_y, Rule::ViewY, 10},
+    {"codeview_x", &codeview_x, Rule::ViewX, 20},
+    {"codeview_y", &codeview_y, Rule::ViewY, 20},
+    {"regview_x", &regview_x, Rule::ViewX, 30},
+    {"regview_y", &regview_y, Rule::ViewY, 30},
+    {"memview_x", &memview_x, Rule::ViewX, 40},
+    {"memview_y", &memview_y, Rule::ViewY, 40},
+    {"filter_sound", &filter_sound, Rule::Flag, 0},
+    {"filter_flags", &filter_flags, Rule::Flag, 0},
+    {"filter_cycle", &filter_cycle, Rule::Flag, 0},
+    {"filter_instr", &filter_instr, Rule::Flag, 0},
+    {"filter_dma", &filter_dma, Rule::Flag, 0},
+    {"filter_eeprom", &filter_eeprom, Rule::Flag, 0},
+    {"filter_bios", &filter_bios, Rule::Flag, 0},
+    {"filter_mem", &filter_mem, Rule::Flag, 0},
+    {"throttle", &throttle, Rule::Flag, 1},
+};
+
+constexpr const char* DIR_DEFAULT = ".\\ROMS\\";
+
+// Save order: zoom, then dir, then the rest in load order.
+const char* const save_order[] = {
+    "zoom", "dir", "button_a", "button_b", "button_o", "key_a", "key_b", "key_o", "key_u", "key_d", "key_l", "key_r",
+    "mainview_x", "mainview_y", "debugview_x", "debugview_y", "codeview_x", "codeview_y", "regview_x", "regview_y",
+    "memview_x", "memview_y", "filter_sound", "filter_flags", "filter_cycle", "filter_instr", "filter_dma",
+    "filter_eeprom", "filter_bios", "filter_mem", "throttle",
+};
+
+int clamp_position(uint32_t stored, int limit)
+{
+    int v = int(int32_t(stored));
+    if (v < 0) v = 0;
+    if (v >= limit) v = limit;
+    return v;
+}
+
+int apply_rule(Rule rule, uint32_t stored, int screen_width, int screen_height)
+{
+    switch (rule) {
+    case Rule::Zoom: return stored < 1 ? 1 : stored >= 4 ? 4 : int(stored);
+    case Rule::Button: return stored < 31 ? int(stored) : 31;
+    case Rule::Key: return stored < 255 ? int(stored) : 255;
+    case Rule::MainX: return clamp_position(stored, screen_width - 20);
+    case Rule::MainY: return clamp_position(stored, screen_height - 10);
+    case Rule::ViewX: return clamp_position(stored, screen_width - 40);
+    case Rule::ViewY: return clamp_position(stored, screen_height - 10);
+    case Rule::Flag: return stored != 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+void load_settings()
+{
+    int screen_width = 0, screen_height = 0;
+    platform::screen_size(screen_width, screen_height);
+    for (const NumberSetting& s : number_settings) {
+        uint32_t stored = 0;
+        if (platform::settings_read_number(s.name, stored)) {
+            *s.variable = apply_rule(s.rule, stored, screen_width, screen_height);
+        } else if (s.rule == Rule::MainX) {
+            *s.variable = int(double(screen_width) * 0.25);
+        } else if (s.rule == Rule::MainY) {
+            *s.variable = int(double(screen_height) * 0.25);
+        } else {
+            *s.variable = s.fallback;
+        }
+    }
+    std::string stored_dir;
+    if (platform::settings_read_text("dir", stored_dir) && stored_dir.size() <= size_t(DIR_MAX_LENGTH))
+        dir = stored_dir;
+    else
+        dir = DIR_DEFAULT;
+}
+
+void save_settings()
+{
+    if (!platform::settings_begin_write()) return;
+    for (const char* name : save_order) {
+        if (std::string(name) == "dir") {
+            platform::settings_write_text("dir", dir);
+            continue;
+        }
+        for (const NumberSetting& s : number_settings)
+            if (std::string(s.name) == name) platform::settings_write_number(s.name, uint32_t(int32_t(*s.variable)));
+    }
+    platform::settings_commit();
+}

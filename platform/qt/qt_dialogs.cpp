@@ -1,0 +1,358 @@
+// Qt backend: dialogs built from their tables in dialog units, and their controls.
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "platform/qt/qt_internal.h"
+#include "platform/qt/qt_platform.h"
+#include "resources/dialogs.h"
+
+using namespace qtbackend;
+
+namespace {
+
+class Dialog : public QDialog {
+public:
+    using QDialog::QDialog;
+    platform::Window handle = platform::NO_WINDOW;
+    int base_x = 6, base_y = 13;
+
+    int dx(int units) const { return (units * base_x + 2) / 4; }
+    int dy(int units) const { return (units * base_y + 4) / 8; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->ignore();
+        notify(handle, 0, platform::NOTIFY_CLOSE);
+    }
+    // Escape: the close command. Enter without a default button: the OK command.
+    void reject() override { notify(handle, 0, platform::NOTIFY_CLOSE); }
+    void accept() override { notify(handle, 1, platform::NOTIFY_CLICKED); }
+};
+
+QFont dialog_font(const DialogTemplate& t)
+{
+    QFont font;
+    const QString name = QString::fromUtf8(t.font_name);
+    if (name == "MS Sans Serif") {
+        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    } else {
+        font = QFont(name);
+        if (name.contains("Courier")) font.setStyleHint(QFont::Monospace);
+    }
+    font.setPointSize(t.font_points);
+    return font;
+}
+
+// The dialog units of a font as a classic dialog manager measures them.
+void measure_base_units(const QFont& font, int& base_x, int& base_y)
+{
+    const QFontMetrics metrics(font);
+    const int letters = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    base_x = std::max(1, (letters / 26 + 1) / 2);
+    base_y = std::max(1, metrics.height());
+}
+
+QWidget* build_control(Dialog* dialog, const ControlTemplate& c, platform::Window handle)
+{
+    const QString text = QString::fromUtf8(c.text);
+    const QRect area(dialog->dx(c.x), dialog->dy(c.y), dialog->dx(c.width), dialog->dy(c.height));
+    const int id = c.id;
+    QWidget* widget = nullptr;
+    switch (c.kind) {
+    case ControlKind::Button:
+    case ControlKind::DefaultButton: {
+        auto* button = new QPushButton(text, dialog);
+        button->setAutoDefault(false);
+        if (c.kind == ControlKind::DefaultButton) button->setDefault(true);
+        QObject::connect(button, &QPushButton::clicked, button, [handle, id] { notify(handle, id, platform::NOTIFY_CLICKED); });
+        widget = button;
+        break;
+    }
+    case ControlKind::AutoCheckBox:
+    case ControlKind::CheckBox: {
+        auto* box = new QCheckBox(text, dialog);
+        const bool automatic = c.kind == ControlKind::AutoCheckBox;
+        QObject::connect(box, &QCheckBox::clicked, box, [box, handle, id, automatic](bool checked) {
+            if (!automatic) {
+                const QSignalBlocker block(box);
+                box->setChecked(!checked); // the procedure sets the mark itself
+            }
+            notify(handle, id, platform::NOTIFY_CLICKED);
+        });
+        widget = box;
+        break;
+    }
+    case ControlKind::Edit: {
+        auto* edit = new QLineEdit(text, dialog);
+        edit->setReadOnly(c.style & STYLE_READONLY);
+        if (c.style & STYLE_UPPERCASE)
+            QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& typed) {
+                const int cursor = edit->cursorPosition();
+                edit->setText(typed.toUpper());
+                edit->setCursorPosition(cursor);
+            });
+        widget = edit;
+        break;
+    }
+    case ControlKind::Static: {
+        auto* label = new QLabel(text, dialog);
+        label->setWordWrap(true);
+        Qt::Alignment align = Qt::AlignTop;
+        align |= (c.style & STYLE_CENTER) ? Qt::AlignHCenter : (c.style & STYLE_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+        label->setAlignment(align);
+        widget = label;
+        break;
+    }
+    case ControlKind::GroupBox:
+        widget = new QGroupBox(text, dialog);
+        break;
+    case ControlKind::List: {
+        auto* list = new QListWidget(dialog);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setVerticalScrollBarPolicy((c.style & STYLE_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+        if (c.style & STYLE_NO_HIGHLIGHT)
+            list->setStyleSheet("QListWidget::item:selected { background: transparent; color: palette(text); }");
+        if (c.style & STYLE_SORT) list->setSortingEnabled(true);
+        if (c.style & STYLE_NOTIFY)
+            QObject::connect(list, &QListWidget::itemClicked, list, [handle, id](QListWidgetItem*) {
+                notify(handle, id, platform::NOTIFY_SELECTION);
+            });
+        widget = list;
+        break;
+    }
+    case ControlKind::DropDownList: {
+        auto* combo = new QComboBox(dialog);
+        combo->setEditable(false);
+        QObject::connect(combo, &QComboBox::activated, combo, [handle, id](int) {
+            notify(handle, id, platform::NOTIFY_SELECTION);
+        });
+        // The table's height is that of the open list.
+        const int row = QFontMetrics(combo->font()).height() + 2;
+        combo->setMaxVisibleItems(std::max(3, (area.height() - combo->sizeHint().height()) / std::max(1, row)));
+        combo->setGeometry(area.x(), area.y(), area.width(), combo->sizeHint().height());
+        widget = combo;
+        break;
+    }
+    case ControlKind::Picture: {
+        auto* label = new QLabel(dialog);
+        const QPixmap picture = image_pixmap(text.toInt());
+        label->setPixmap(picture);
+        // A picture control takes its image's own size.
+        label->setGeometry(area.x(), area.y(), picture.isNull() ? area.width() : picture.width(),
+                           picture.isNull() ? area.height() : picture.height());
+        widget = label;
+        break;
+    }
+    }
+    if (c.kind != ControlKind::DropDownList && c.kind != ControlKind::Picture) widget->setGeometry(area);
+    if (c.style & STYLE_DISABLED) widget->setEnabled(false);
+    return widget;
+}
+
+platform::Window build_dialog(int dialog_id, platform::Window owner, platform::WindowProc proc, bool modal)
+{
+    const DialogTemplate* t = find_dialog_template(dialog_id);
+    if (!t) return platform::NO_WINDOW;
+    WindowEntry* owner_entry = entry(owner);
+    auto* dialog = new Dialog(owner_entry ? owner_entry->widget : nullptr);
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint);
+    dialog->setWindowTitle(QString::fromUtf8(t->caption));
+    dialog->setModal(modal);
+    const QFont font = dialog_font(*t);
+    dialog->setFont(font);
+    measure_base_units(font, dialog->base_x, dialog->base_y);
+    dialog->setFixedSize(dialog->dx(t->width), dialog->dy(t->height));
+
+    WindowEntry e;
+    e.widget = dialog;
+    e.dialog_id = dialog_id;
+    const platform::Window handle = add_window(e);
+    dialog->handle = handle;
+    for (int i = 0; i < t->control_count; ++i) {
+        QWidget* widget = build_control(dialog, t->controls[i], handle);
+        if (t->controls[i].id >= 0) entry(handle)->controls[t->controls[i].id] = widget;
+    }
+    if (owner_entry && !modal) {
+        // Beside the owner by default; the caller moves it where it belongs.
+        dialog->move(owner_entry->widget->pos() + QPoint(t->x, t->y));
+    }
+    entry(handle)->proc = proc;
+    return handle;
+}
+
+template <typename T>
+T* find_control(platform::Window w, int id)
+{
+    WindowEntry* e = entry(w);
+    if (!e) return nullptr;
+    auto it = e->controls.find(id);
+    return it == e->controls.end() ? nullptr : dynamic_cast<T*>(it->second);
+}
+
+} // namespace
+
+namespace platform {
+
+Window create_dialog(int dialog_id, Window owner, WindowProc proc) { return build_dialog(dialog_id, owner, proc, false); }
+
+int run_modal_dialog(int dialog_id, Window owner, WindowProc proc)
+{
+    const Window w = build_dialog(dialog_id, owner, proc, true);
+    if (w == NO_WINDOW) return -1;
+    QDialog* dialog = static_cast<QDialog*>(entry(w)->widget);
+    notify(w, 0, NOTIFY_INIT);
+    const int result = entry(w) ? dialog->exec() : -1;
+    if (entry(w)) forget_window(w);
+    delete dialog;
+    return result;
+}
+
+void end_dialog(Window w, int result)
+{
+    WindowEntry* e = entry(w);
+    if (!e || !e->dialog_id) return;
+    static_cast<QDialog*>(e->widget)->done(result);
+}
+
+void set_control_text(Window w, int id, const std::string& text)
+{
+    WindowEntry* e = entry(w);
+    if (!e || !e->controls.count(id)) return;
+    // Our texts are bytes: memory rows carry 0x80-0xFF as they are.
+    const QString t = QString::fromLatin1(text.data(), qsizetype(text.size()));
+    QWidget* c = e->controls[id];
+    if (auto* label = dynamic_cast<QLabel*>(c)) label->setText(t);
+    else if (auto* edit = dynamic_cast<QLineEdit*>(c)) edit->setText(t);
+    else if (auto* button = dynamic_cast<QAbstractButton*>(c)) button->setText(t);
+    else if (auto* group = dynamic_cast<QGroupBox*>(c)) group->setTitle(t);
+}
+
+std::string control_text(Window w, int id)
+{
+    WindowEntry* e = entry(w);
+    if (!e || !e->controls.count(id)) return std::string();
+    QWidget* c = e->controls[id];
+    if (auto* label = dynamic_cast<QLabel*>(c)) return label->text().toLatin1().toStdString();
+    if (auto* edit = dynamic_cast<QLineEdit*>(c)) return edit->text().toLatin1().toStdString();
+    if (auto* button = dynamic_cast<QAbstractButton*>(c)) return button->text().toLatin1().toStdString();
+    if (auto* group = dynamic_cast<QGroupBox*>(c)) return group->title().toLatin1().toStdString();
+    if (auto* combo = dynamic_cast<QComboBox*>(c)) return combo->currentText().toLatin1().toStdString();
+    return std::string();
+}
+
+void enable_control(Window w, int id, bool enabled)
+{
+    WindowEntry* e = entry(w);
+    if (e && e->controls.count(id)) e->controls[id]->setEnabled(enabled);
+}
+
+bool control_enabled(Window w, int id)
+{
+    WindowEntry* e = entry(w);
+    return e && e->controls.count(id) && e->controls[id]->isEnabled();
+}
+
+void set_checked(Window w, int id, bool checked)
+{
+    if (auto* box = find_control<QAbstractButton>(w, id)) {
+        const QSignalBlocker block(box);
+        box->setChecked(checked);
+    }
+}
+
+bool is_checked(Window w, int id)
+{
+    auto* box = find_control<QAbstractButton>(w, id);
+    return box && box->isChecked();
+}
+
+void list_clear(Window w, int id)
+{
+    if (auto* list = find_control<QListWidget>(w, id)) {
+        const QSignalBlocker block(list);
+        list->clear();
+    } else if (auto* combo = find_control<QComboBox>(w, id)) {
+        const QSignalBlocker block(combo);
+        combo->clear();
+    }
+}
+
+int list_add(Window w, int id, const std::string& line)
+{
+    const QString text = QString::fromLatin1(line.data(), qsizetype(line.size()));
+    if (auto* list = find_control<QListWidget>(w, id)) {
+        const QSignalBlocker block(list);
+        list->addItem(text);
+        return list->count() - 1;
+    }
+    if (auto* combo = find_control<QComboBox>(w, id)) {
+        const QSignalBlocker block(combo);
+        combo->addItem(text);
+        // A new list starts without a selection, as a classic drop-down does.
+        if (combo->count() == 1) combo->setCurrentIndex(-1);
+        return combo->count() - 1;
+    }
+    return -1;
+}
+
+void list_set_current(Window w, int id, int index)
+{
+    if (auto* list = find_control<QListWidget>(w, id)) {
+        const QSignalBlocker block(list);
+        list->setCurrentRow(index >= 0 && index < list->count() ? index : -1);
+        if (QListWidgetItem* item = list->currentItem()) list->scrollToItem(item);
+    } else if (auto* combo = find_control<QComboBox>(w, id)) {
+        const QSignalBlocker block(combo);
+        combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+    }
+}
+
+int list_current(Window w, int id)
+{
+    if (auto* list = find_control<QListWidget>(w, id)) return list->currentRow();
+    if (auto* combo = find_control<QComboBox>(w, id)) return combo->currentIndex();
+    return -1;
+}
+
+int list_count(Window w, int id)
+{
+    if (auto* list = find_control<QListWidget>(w, id)) return list->count();
+    if (auto* combo = find_control<QComboBox>(w, id)) return combo->count();
+    return 0;
+}
+
+std::string list_line(Window w, int id, int index)
+{
+    if (auto* list = find_control<QListWidget>(w, id)) {
+        QListWidgetItem* item = list->item(index);
+        return item ? item->text().toLatin1().toStdString() : std::string();
+    }
+    if (auto* combo = find_control<QComboBox>(w, id))
+        return index >= 0 && index < combo->count() ? combo->itemText(index).toLatin1().toStdString() : std::string();
+    return std::string();
+}
+
+} // namespace platform
+
+namespace qtplatform {
+
+void dialog_base_units(platform::Window w, int& base_x, int& base_y)
+{
+    WindowEntry* e = entry(w);
+    auto* dialog = e ? dynamic_cast<Dialog*>(e->widget) : nullptr;
+    base_x = dialog ? dialog->base_x : 0;
+    base_y = dialog ? dialog->base_y : 0;
+}
+
+} // namespace qtplatform

@@ -1,0 +1,58 @@
+#include "resources/menus.h"
+
+#include <iterator>
+
+namespace {
+
+using K = MenuItemKind;
+
+// Menu 101, the main window's menu bar.
+const MenuItemTemplate main_menu_items[] = {
+    {K::Popup, 0, "&Game", MENU_NONE},
+        {K::Command, CMD_LOAD_ROM, "&Load Rom...", MENU_NONE},
+        {K::Command, CMD_UNLOAD_ROM, "&Unload Rom", MENU_NONE},
+        {K::Command, CMD_RESET, "&Reset", MENU_NONE},
+        {K::Separator, 0, "", MENU_NONE},
+        {K::Command, CMD_PAUSE, "&Pause", MENU_CHECKED},
+        {K::Separator, 0, "", MENU_NONE},
+        {K::Command, CMD_SAVE_STATE, "Save State", MENU_GRAYED},
+        {K::Command, CMD_LOAD_STATE, "Load State", MENU_GRAYED},
+        {K::Separator, 0, "", MENU_NONE},
+        {K::Command, CMD_EXIT, "E&xit", MENU_NONE},
+    {K::End, 0, "", MENU_NONE},
+    {K::Popup, 0, "&Options", MENU_NONE},
+        {K::Command, CMD_CONTROLS, "&Controls...", MENU_NONE},
+        {K::Command, CMD_LIMIT_SPEED, "Limit &Speed", MENU_NONE},
+        {K::Command, CMD_PATHS, "&Paths...", MENU_GRAYED},
+        {K::Separator, 0, "", MENU_NONE},
+        {K::Popup, 0, "&Display", MENU_NONE},
+            {K::Command, CMD_FULL_SCREEN, "&Full-screen", MENU_GRAYED},
+            {K::Separator, 0, "", MENU_NONE},
+            {K::Command, CMD_ZOOM_1, "Zoom x&1", MENU_NONE},
+            {K::Command, CMD_ZOOM_2, "Zoom x&2", MENU_NONE},
+            {K::Command, CMD_ZOOM_3, "Zoom x&3", MENU_NONE},
+            {K::Command, CMD_ZOOM_4, "Zoom x&4", MENU_NONE},
+        {K::End, 0, "", MENU_NONE},
+        {K::Popup, 0, "&Sound", MENU_GRAYED},
+            {K::Command, CMD_MUTE, "&Mute", MENU_CHECKED},
+            {K::Separator, 0, "", MENU_NONE},
+            {K::Command, CMD_SOUND_11KHZ, "&11khz", MENU_GRAYED},
+            {K::Command, CMD_SOUND_22KHZ, "&22khz", MENU_GRAYED},
+            {K::Command, CMD_SOUND_44KHZ, "&44khz", MENU_GRAYED},
+        {K::End, 0, "", MENU_NONE},
+        {K::Separator, 0, "", MENU_NONE},
+        {K::Command, CMD_APPLY_CHEATS, "Apply &Cheats...", MENU_GRAYED},
+        {K::Command, CMD_SEARCH, "Search...", MENU_GRAYED},
+    {K::End, 0, "", MENU_NONE},
+    {K::Popup, 0, "&Help", MENU_NONE},
+        {K::Command, CMD_DEBUGGER, "De&bugger...", MENU_NONE},
+        {K::Separator, 0, "", MENU_NONE},
+        {K::Command, CMD_ABOUT, "&About Varnel...", MENU_NONE},
+    {K::End, 0, "", MENU_NONE},
+};
+
+const MenuTemplate main_menu = {MENU_MAIN, main_menu_items, int(std::size(main_menu_items))};
+
+} // namespace
+
+const MenuTemplate* find_menu_template(int menu_id) { return menu_id == MENU_MAIN ? &main_menu : nullptr; }

@@ -1,0 +1,19 @@
+// The Qt tests' entry: the application object first, on the offscreen platform
+// unless another one is asked for (QT_QPA_PLATFORM=xcb shows the windows).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/platform.h"
+
+// The leak checker of sanitizer builds: the font library keeps a few
+// allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    testing::InitGoogleTest(&argc, argv);
+    if (!platform::start(argc, argv)) return 1;
+    return RUN_ALL_TESTS();
+}

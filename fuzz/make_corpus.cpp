@@ -192,6 +192,23 @@ void assembler_seeds()
         "        .include \"missing.s\"\n        .title \"no cartridge\"\nx = y\ny = x\n");
 }
 
+// Screen size, then (name index, type, value) entries; see settings_fuzz.cpp.
+void settings_seeds()
+{
+    auto number = [](int name, uint32_t v) { return bytes({name, 0, int(v & 0xFF), int(v >> 8 & 0xFF), int(v >> 16 & 0xFF), int(v >> 24)}); };
+    auto text = [](int name, const std::string& t) { return bytes({name, 1, int(t.size() & 0xFF), int(t.size() >> 8)}) + t; };
+    const std::string screen = bytes({0xC0, 0x02, 0x28, 0x02}); // 1024 x 752 after the harness's offsets
+    put("settings", "empty_store", screen);
+    std::string every;
+    for (int i = 0; i < 30; ++i) every += number(i, uint32_t(i * 97));
+    put("settings", "every_number", screen + every + text(30, "/home/user/roms/"));
+    put("settings", "out_of_range", screen + number(0, 0) + number(2, 40) + number(4, 300) + number(11, 0xFFFFFFFB) +
+                                        number(11, 5000) + number(14, 5000) + number(25, 7) + number(0, 0xFFFFFFFF));
+    put("settings", "wrong_types", screen + text(0, "lots") + number(30, 12) + text(4, "") + text(31, "extra"));
+    put("settings", "long_dir", screen + text(30, std::string(300, 'd')) + text(30, std::string(259, 'e')));
+    put("settings", "small_screen", bytes({0, 0, 0, 0}) + number(11, 100) + number(12, 100));
+}
+
 void z80_seeds()
 {
     struct Seed { const char* name; std::vector<std::pair<int, int>> events; std::string program; };
@@ -237,5 +254,6 @@ int main(int argc, char** argv)
     z80_seeds();
     disassembler_seeds();
     assembler_seeds();
+    settings_seeds();
     return 0;
 }

@@ -1,9 +1,10 @@
 // The varnel-cli command reader on arbitrary lines: the input is split at line
 // feeds and each line goes to Console::execute, as a script's lines do.
 //
-// Commands that only take long because they were asked to (step, frames and
-// run with large counts) are capped here, and paths given to commands that
-// write files are kept inside the scratch folder; everything else runs as typed.
+// Commands that only take long because they were asked to (step, frames, run,
+// dis, peek and ram with large counts) are capped here, and paths given to
+// commands that write files are kept inside the scratch folder; everything else
+// runs as typed.
 #include <cstdlib>
 #include <ostream>
 #include <streambuf>
@@ -48,11 +49,18 @@ bool acceptable(const std::string& line)
     const std::vector<std::string> w = words(line);
     if (w.empty()) return true;
     const std::string& name = w[0];
-    if (name == "step" || name == "frames" || name == "run") {
-        if (w.size() < 2) return name != "run"; // run's default is ten million steps
+    // Counts: steps, frames (each up to 132,097 steps), lines and bytes printed.
+    struct Cap { const char* name; size_t arg; unsigned long long most; bool without; };
+    static const Cap caps[] = {
+        {"step", 1, 20000, true}, {"run", 1, 20000, false}, {"frames", 1, 1, true},
+        {"dis", 2, 2048, true},   {"peek", 2, 65536, true}, {"ram", 2, 65536, true},
+    };
+    for (const Cap& c : caps) {
+        if (name != c.name) continue;
+        if (w.size() <= c.arg) return c.without; // run's default is ten million steps
         unsigned long long n = 0;
-        if (!parse_number(w[1], n)) return true; // an error, quickly
-        return n <= (name == "frames" ? 4 : 20000);
+        if (!parse_number(w[c.arg], n)) return true; // an error, quickly
+        return n <= c.most;
     }
     // Files written by commands land in the scratch folder only.
     if (name == "screenshot") return line.find('/') == std::string::npos;

@@ -7,7 +7,8 @@
 // run, 1 NMI, 2 interrupt with the value as the data byte, 3 interrupt
 // released, 4 the main CPU writes the value to the link byte, 5 the main CPU
 // writes 0xBA (the NMI port); the kind's high bits and the value give the
-// cycles to run after it.
+// cycles to run after it. Checked: no run goes more than a few cycles past its
+// budget (and the interrupt cycles it was owed).
 #include <cstring>
 
 #include "core/machine.h"
@@ -50,7 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 5: write_byte(0xBA, e.value); break;
         default: break;
         }
-        z80core_run(1 + ((e.kind >> 3) << 8 | e.value));
+        // A run ends with the instruction that uses up its budget (plus any
+        // interrupt cycles owed); it never runs far past it.
+        const uint32_t budget = 1 + ((e.kind >> 3) << 8 | e.value);
+        const uint32_t owed = z80.pending_cycles;
+        if (uint32_t(z80core_run(budget)) > budget + owed + 64) __builtin_trap();
         if (log_line_count > 4000) clear_debug_log();
     }
     z80core_run(20000);

@@ -103,6 +103,17 @@ TEST_F(Z80Core, InterruptRequestedBeforeEiIsTakenAfterTheNextInstruction)
     EXPECT_EQ(z80.pending_cycles, 0u);
 }
 
+TEST_F(Z80Core, ARunOfPrefixesStopsAtTheBudget)
+{
+    // Found by fuzzing: each DD or FD that falls through to another prefix dispatched
+    // without looking at the budget, so 4 KiB of them ran as one instruction.
+    for (uint16_t a = 0; a < 0x1000; ++a) ram[a] = a & 1 ? 0xFD : 0xDD;
+    EXPECT_EQ(z80core_run(100), 100); // 25 prefixes of 4 cycles
+    EXPECT_EQ(z80.PC, 25);
+    EXPECT_EQ(z80core_run(100), 100);
+    EXPECT_EQ(z80.PC, 50);
+}
+
 TEST_F(Z80Core, HeldInterruptWithEiRetiHandlerKeepsRunsWithinBudget)
 {
     // Found by fuzzing: the line stays high and the handler is EI; RETI, so every

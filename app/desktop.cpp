@@ -54,6 +54,9 @@ bool desktop_startup(const std::string& command_line)
     if (command_line.size() > 4 && load_rom(command_line.c_str()))
         platform::enable_menu_item(main_window, CMD_UNLOAD_ROM, true);
     machine_reset();
+    // The debugger window, shown after the main window, lies over it: the game's
+    // window comes back to the front with the keyboard.
+    platform::set_focus(main_window);
     return true;
 }
 

@@ -27,6 +27,11 @@ void machine_reset()
 
     if (rom_image != nullptr) {
         regs.PC = rom_header_start_address();
+        // The stack the console's firmware hands to a game: it grows down from
+        // the top of the game's RAM (0x4000-0x6BFF), below the system area.
+        // Games never load XSP themselves and push at once; the reset value
+        // 0x100 would grow their stack down through the I/O registers.
+        set_XSP(CARTRIDGE_STACK_TOP);
     } else {
         regs.PC = 0xFFFFFE;
         // The firmware's own start-up is not run without a cartridge: the CPU

@@ -18,5 +18,8 @@ extern bool memory_exceptions_muted;
 // Main-CPU cycles since the last reset (for the console and benchmarks).
 extern uint64_t total_cycles;
 
+// XSP after a reset with a cartridge loaded (without one it stays 0x100).
+constexpr uint32_t CARTRIDGE_STACK_TOP = 0x00006C00;
+
 void machine_reset();
 void emulate_step();

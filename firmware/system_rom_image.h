@@ -1,5 +1,6 @@
 // The 64 KiB system ROM image built into the program (generated at build time
-// from the interim open image, or from the image named by VARNEL_SYSTEM_ROM).
+// from our own firmware, firmware/system_rom.s, or from the image named by
+// VARNEL_SYSTEM_ROM).
 #pragma once
 #include <cstdint>
 

@@ -66,6 +66,7 @@ void resize_window(Window window, int outer_width, int outer_height);
 Rect window_rect(Window window);
 Rect client_rect(Window window);
 bool window_minimized(Window window);
+// Activates the window, brings it to the front and gives it the keyboard.
 void set_focus(Window window);
 
 // ---- menus (by command id, in the main window's menu) ----

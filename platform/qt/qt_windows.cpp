@@ -160,6 +160,28 @@ QWidget* parent_widget(platform::Window owner)
 
 void drop_deleted_widgets() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+// A click in one of the program's windows brings that window to the front. A
+// window manager does this itself; on a bare X server (no window manager) the
+// windows would otherwise stay stacked in the order they were first shown.
+class RaiseOnClick : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && object->isWidgetType()) {
+            QWidget* window = static_cast<QWidget*>(object)->window();
+            for (auto& [handle, e] : windows)
+                if (e.widget == window) {
+                    window->raise();
+                    break;
+                }
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 } // namespace qtbackend
@@ -185,6 +207,7 @@ bool start(int& argc, char** argv)
     application = new QApplication(argc, argv);
     QApplication::setApplicationName("Varnel");
     QApplication::setQuitOnLastWindowClosed(false);
+    application->installEventFilter(new RaiseOnClick(application));
     return QGuiApplication::primaryScreen() != nullptr;
 }
 
@@ -277,6 +300,9 @@ void set_focus(Window w)
 {
     WindowEntry* e = entry(w);
     if (!e) return;
+    // Raised as well: without a window manager nothing else restacks it, and the
+    // debugger windows opened after it would keep it covered.
+    e->widget->raise();
     e->widget->activateWindow();
     (e->picture ? e->picture : e->widget)->setFocus();
 }

@@ -49,6 +49,23 @@ TEST_F(CartridgeMachine, ResetStartsAtTheHeaderAndCopiesTheColourByte)
     EXPECT_EQ(internal_ram[0x6F91], 0x10);
 }
 
+TEST_F(CartridgeMachine, ResetHandsAGameTheStackBelowTheSystemArea)
+{
+    // A game pushes at once; its stack starts at 0x6C00. Without a game the
+    // idle loop never pushes and XSP keeps the plain reset value.
+    load(0x1000);
+    set_XSP(0x1234);
+    machine_reset();
+    EXPECT_EQ(XSP(), 0x00006C00u);
+    EXPECT_EQ(regs.SR, 0xF800);
+    for (uint8_t code = 0; code < 0x40; code += 4) EXPECT_EQ(read_code_long(code), 0u) << int(code);
+    for (uint8_t code = 0xF0; code < 0xFC; code += 4) EXPECT_EQ(read_code_long(code), 0u) << int(code);
+    unload_rom();
+    machine_reset();
+    EXPECT_EQ(XSP(), 0x00000100u);
+    EXPECT_EQ(regs.SR, 0xF800);
+}
+
 TEST_F(CartridgeMachine, WindowsShowTheImageAndZeroBeyondIt)
 {
     struct Probe {
@@ -104,29 +121,28 @@ TEST_F(CartridgeMachine, WritesIntoTheWindowsAreLoggedAndNotStored)
     EXPECT_TRUE(log_lines().empty());
 }
 
-TEST_F(CartridgeMachine, InterimSystemRomSendsEveryBiosVectorToARet)
+TEST_F(CartridgeMachine, OpenFirmwareSendsEveryBiosVectorIntoItsCode)
 {
-#ifndef VARNEL_INTERIM_SYSTEM_ROM
+#ifndef VARNEL_OPEN_FIRMWARE
     GTEST_SKIP() << "built with a user's own system ROM image";
 #else
+    // Every function number 0-0x7F reaches a routine inside the image, below
+    // the table; the numbers without a service share one routine, a RET.
     auto image_long = [](uint32_t offset) {
         return uint32_t(embedded_system_rom[offset]) | uint32_t(embedded_system_rom[offset + 1]) << 8 |
                uint32_t(embedded_system_rom[offset + 2]) << 16 | uint32_t(embedded_system_rom[offset + 3]) << 24;
     };
-    std::vector<bool> used(SYSTEM_ROM_SIZE, false);
+    const uint32_t unknown = image_long(0xFE00 + 4 * 3);
     for (uint32_t n = 0; n < 0x80; ++n) {
         const uint32_t vector = image_long(0xFE00 + 4 * n);
         ASSERT_GE(vector, 0xFF0000u) << n;
         ASSERT_LT(vector, 0xFFFE00u) << n;
-        EXPECT_EQ(embedded_system_rom[vector - 0xFF0000], 0x0E) << "RET for function " << n;
-        used[vector - 0xFF0000] = true;
-        for (int i = 0; i < 4; ++i) used[0xFE00 + 4 * n + i] = true;
+        const bool has_service = n <= 2 || n == 4 || n == 5 || (n >= 6 && n <= 9) || n == 11 || n == 13 ||
+                                 n == 14 || (n >= 0x10 && n <= 0x1A);
+        if (has_service) EXPECT_NE(vector, unknown) << n;
+        else EXPECT_EQ(vector, unknown) << n;
     }
-    for (uint32_t offset = 0; offset < SYSTEM_ROM_SIZE; ++offset) {
-        if (!used[offset]) {
-            ASSERT_EQ(embedded_system_rom[offset], 0xFF) << std::hex << offset;
-        }
-    }
+    EXPECT_EQ(embedded_system_rom[unknown - 0xFF0000], 0x0E);
 #endif
 }
 

@@ -1,5 +1,7 @@
 #include "tests/support/machine_fixture.h"
 
+#include <filesystem>
+
 namespace {
 
 // A loop at 0x4000: two NOPs and a JR back.
@@ -34,6 +36,20 @@ TEST(ConsoleRun, StopReasonLinesAreTheRunsOutput)
     const std::string tail = "\nUnknown [single] instruction 1F\nStopped due to instruction\n     004001: ";
     EXPECT_NE(out.find("PC=004000\n" + tail), std::string::npos) << out;
     EXPECT_EQ(out.find("running"), std::string::npos);
+}
+
+TEST(ConsoleRun, ACartridgeRunStopsWhereItsCodeGoes)
+{
+    const std::string rom = std::string(VARNEL_TESTDATA) + "/roms/template_hello.ngc";
+    if (!std::filesystem::exists(rom)) GTEST_SKIP() << "no test cartridge " << rom;
+    std::string out, err;
+    // The cartridge starts at 0x201604 with a call that returns to 0x201608.
+    ASSERT_EQ(run_cli({rom, "-e", "break 0x201608", "-e", "run", "-e", "reg PC"}, out, err), 0) << err;
+    EXPECT_EQ(out, "Breakpoint reached.\nPC=201608\n");
+    // A breakpoint on the start address itself: Go steps off it first, and the
+    // start-up code does not come back to it.
+    ASSERT_EQ(run_cli({rom, "-e", "break 0x201604", "-e", "run 200000"}, out, err), 0) << err;
+    EXPECT_EQ(out, "running\n");
 }
 
 TEST(ConsoleRun, BreakClearAndBadArguments)

@@ -7,8 +7,10 @@
 #include "platform/platform.h"
 
 // The leak checker of sanitizer builds: the font library keeps a few
-// allocations for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// allocations for the life of the process, and so does the D-Bus library,
+// which Qt reaches when a display is set (DISPLAY in a desktop session) even
+// on the offscreen platform.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 
 int main(int argc, char** argv)
 {

@@ -456,6 +456,8 @@ ConsoleResult Console::execute(std::string_view line)
     line.remove_prefix(start);
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
     const Args args = split_words(line);
+    // Other white space (vertical tab, form feed) still makes a blank line.
+    if (args.empty()) return ConsoleResult::Ok;
     // The rest of the line after the command name, for commands that take a path.
     std::string_view rest;
     const size_t name_end = line.find_first_of(" \t");

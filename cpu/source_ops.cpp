@@ -83,9 +83,13 @@ template<int Direction> inline void compare_element()
 template<int Direction, bool Repeat> void src_block_compare()
 {
     static constexpr const char* names[2][2] = {{"CPD", "CPDR"}, {"CPI", "CPIR"}};
+    // BC reaches 0 within 65,536 elements unless the pointer is XBC itself (CPIR
+    // A,(XBC+)), which steps BC back as fast as the count takes it down: then the
+    // repeat would never end and the step with it. No step runs more elements.
+    int elements = 0;
     do {
         compare_element<Direction>();
-    } while (Repeat && !memory_exception_raised && V() && !Z());
+    } while (Repeat && ++elements < 0x10000 && !memory_exception_raised && V() && !Z());
     timing(names[Direction > 0][Repeat], SRC);
 }
 

@@ -359,7 +359,15 @@ run_end:
         // waiting interrupt, then charge the EI itself.
         ei_pending = false;
         rem = ei_saved;
-        if (z80.irq_line && z80.IFF1) enter_irq(pc, sp, r);
+        if (z80.irq_line && z80.IFF1) {
+            enter_irq(pc, sp, r);
+            // Taken inside the run: its cycles come out of this run, not the next. Left
+            // for the next run, a line held high and a handler ending in EI; RETI would
+            // re-enter for free and pile up more cycles than ran, so each run's budget
+            // grew without bound.
+            rem -= int(z80.pending_cycles);
+            z80.pending_cycles = 0;
+        }
         rem -= 4;
         // A HALT right after EI stops the run at once, as any HALT does: running on
         // would execute the code after the HALT that the program is waiting to reach.

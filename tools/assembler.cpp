@@ -8,6 +8,8 @@
 #include <sstream>
 #include <unordered_map>
 
+#include <sys/stat.h>
+
 #include "tools/asm_encoder.h"
 #include "tools/asm_expression.h"
 #include "tools/asm_names.h"
@@ -33,8 +35,17 @@ std::string lower_case(std::string_view s)
     return out;
 }
 
+// Only regular files, and none larger than the address space: reading a
+// device such as /dev/zero would never end, and a FIFO would wait forever.
+bool is_readable_source(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= ADDRESS_LIMIT;
+}
+
 bool read_whole_file(const std::string& path, std::string& contents)
 {
+    if (!is_readable_source(path)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream text;
@@ -248,6 +259,7 @@ struct Assembler {
                 candidates.push_back(dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name);
         }
         for (const std::string& c : candidates) {
+            if (!is_readable_source(c)) continue; // before opening: opening a FIFO waits for a writer
             std::ifstream probe(c, std::ios::binary);
             if (probe) {
                 path = c;

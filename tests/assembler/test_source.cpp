@@ -2,6 +2,8 @@
 // errors with their file and line, and cartridge images with their header.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -221,6 +223,26 @@ TEST(AssemblerSource, ErrorsInsideIncludesNameTheIncludedFile)
     EXPECT_FALSE(loop.ok);
     EXPECT_NE(messages(loop).back().find("nested too deeply"), std::string::npos);
     EXPECT_EQ(messages(assemble_file(dir.path + "/none.s")), (std::vector<std::string>{dir.path + "/none.s:0: cannot open source file"}));
+}
+
+TEST(AssemblerSource, OnlyRegularFilesAreIncluded)
+{
+    // Reading /dev/zero never ended (until memory ran out), and a FIFO or a
+    // folder is no file to include either: each is an error like a missing file.
+    TempDir dir;
+    const std::string fifo = dir.path + "/pipe.s";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const AssemblyResult r = assemble("        .incbin \"/dev/zero\"\n"
+                                      "        .include \"/dev/zero\"\n"
+                                      "        .include \"" + fifo + "\"\n"
+                                      "        .incbin \"" + dir.path + "\"\n");
+    EXPECT_EQ(messages(r), (std::vector<std::string>{
+                               "prog.s:1: cannot open file '/dev/zero'",
+                               "prog.s:2: include file '/dev/zero' not found",
+                               "prog.s:3: include file '" + fifo + "' not found",
+                               "prog.s:4: cannot open file '" + dir.path + "'",
+                           }));
+    EXPECT_EQ(messages(assemble_file(fifo)), (std::vector<std::string>{fifo + ":0: cannot open source file"}));
 }
 
 TEST(AssemblerSource, OverlapsAndAddressesOutsideTheOutput)

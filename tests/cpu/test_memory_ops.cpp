@@ -1,5 +1,8 @@
 // [SRC] and [DST]: memory operands, block transfer and compare, memory bit
 // operations and the conditional jumps through an address.
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -118,6 +121,22 @@ TEST_F(MemoryOps, BlockCompare)
     EXPECT_EQ(Z(), 1);
     EXPECT_EQ(read_reg_long(6), 0x1FFFu);
     EXPECT_EQ(read_reg_word(1), 8);
+}
+
+TEST_F(MemoryOps, BlockCompareThroughXbcEnds)
+{
+    // Found by fuzzing: with XBC as the pointer, every element counted BC down
+    // and stepped it up again, so CPIR A,(XBC+) never ended (nor did the step).
+    // Run in a child that an alarm stops, so the old fault fails instead of hanging.
+    write_reg_long(1, 0x2000);
+    write_reg_byte(1, 0x55); // A; RAM at 0x2000 holds 0, never a match
+    EXPECT_EXIT(
+        {
+            alarm(20);
+            run({0x81, 0x15}); // CPIR A,(XBC+)
+            std::exit(V() && !Z() && regs.PC == PROGRAM + 2 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MemoryOps, SourceOperandsAtEachSize)

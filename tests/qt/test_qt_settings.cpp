@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "host/input.h"
 #include "host/main_window.h"
 #include "host/settings.h"
 #include "platform/qt/qt_platform.h"
@@ -88,6 +92,58 @@ TEST_F(QtSettingsStore, ASaveReplacesTheFileAsAWhole)
     const QStringList left = QDir(QFileInfo(path_).path()).entryList(QDir::Files);
     EXPECT_EQ(left, QStringList{"Varnel.conf"});
     zoom = 1;
+}
+
+TEST_F(QtSettingsStore, ASaveInterruptedAtAnyByteLeavesThePreviousSettingsReadable)
+{
+    load_settings();
+    zoom = 3;
+    key_a = 30;
+    save_settings();
+    const QString previous = read_file();
+    ASSERT_FALSE(previous.isEmpty());
+
+    // Every save below is cut short: the file-size limit stops the write of the
+    // new file after `limit` bytes, as a full disk or a crash would. Afterwards
+    // the store holds the previous settings, byte for byte, or (when only the
+    // last line feed was lost) every new value; never a mixture or defaults.
+    const qsizetype full_size = previous.toUtf8().size();
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved_limit {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+    int cut_saves_kept_old = 0;
+    for (rlim_t limit = 0; limit < rlim_t(full_size); ++limit) {
+        zoom = 2;
+        key_a = 31;
+        rlimit cut = saved_limit;
+        cut.rlim_cur = limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &cut), 0);
+        save_settings();
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+        const QStringList left = QDir(QFileInfo(path_).path()).entryList(QDir::Files);
+        ASSERT_EQ(left, QStringList{"Varnel.conf"}) << "no half-written file is left behind";
+        load_settings();
+        if (zoom == 3 && key_a == 30) {
+            ASSERT_EQ(read_file().toStdString(), previous.toStdString()) << "save cut after " << limit << " bytes";
+            ++cut_saves_kept_old;
+            continue;
+        }
+        ASSERT_TRUE(zoom == 2 && key_a == 31) << "save cut after " << limit << " bytes";
+        // A complete new file: put the previous one back for the next cut.
+        QFile f(path_);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(previous.toUtf8());
+    }
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_GE(cut_saves_kept_old, int(full_size) - 2);
+
+    // Without the limit the same save goes through.
+    zoom = 2;
+    save_settings();
+    load_settings();
+    EXPECT_EQ(zoom, 2);
+    zoom = 1;
+    key_a = 44;
 }
 
 TEST_F(QtSettingsStore, AStoreThatCannotBeCreatedWritesNothing)

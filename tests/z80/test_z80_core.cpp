@@ -94,12 +94,39 @@ TEST_F(Z80Core, InterruptRequestedBeforeEiIsTakenAfterTheNextInstruction)
     load(0, {0xFB, 0x00}); // EI; NOP
     z80core_irq(0xFF);     // ignored for now: interrupts are disabled
     EXPECT_EQ(z80.PC, 0);
-    EXPECT_EQ(z80core_run(8), 8); // EI 4 + NOP free, then one NOP at 0x0038
+    // EI 4 + NOP free; the entry's 13 cycles come out of this run, which ends there.
+    EXPECT_EQ(z80core_run(8), 17);
     EXPECT_EQ(z80.SP, 0xEFFE);
     EXPECT_EQ(word_at(0xEFFE), 0x0002); // after the NOP that followed EI
-    EXPECT_EQ(z80.PC, 0x0039);
+    EXPECT_EQ(z80.PC, 0x0038);
     EXPECT_EQ(z80.IFF1, 0);
-    EXPECT_EQ(z80.pending_cycles, 13u);
+    EXPECT_EQ(z80.pending_cycles, 0u);
+}
+
+TEST_F(Z80Core, ARunOfPrefixesStopsAtTheBudget)
+{
+    // Found by fuzzing: each DD or FD that falls through to another prefix dispatched
+    // without looking at the budget, so 4 KiB of them ran as one instruction.
+    for (uint16_t a = 0; a < 0x1000; ++a) ram[a] = a & 1 ? 0xFD : 0xDD;
+    EXPECT_EQ(z80core_run(100), 100); // 25 prefixes of 4 cycles
+    EXPECT_EQ(z80.PC, 25);
+    EXPECT_EQ(z80core_run(100), 100);
+    EXPECT_EQ(z80.PC, 50);
+}
+
+TEST_F(Z80Core, HeldInterruptWithEiRetiHandlerKeepsRunsWithinBudget)
+{
+    // Found by fuzzing: the line stays high and the handler is EI; RETI, so every
+    // EI ends in a new entry. Entries left for the next run's budget added more
+    // cycles than were run, and the runs grew without bound.
+    enable_interrupts(1);
+    load(0x38, {0xFB, 0xED, 0x4D}); // EI; RETI
+    z80core_irq(0xFF);
+    for (int run = 0; run < 40; ++run) {
+        const int used = z80core_run(1000);
+        ASSERT_LE(used, 1000 + 40) << "run " << run;
+        ASSERT_EQ(z80.pending_cycles, 0u) << "run " << run;
+    }
 }
 
 TEST_F(Z80Core, ReleasedRequestIsNotLatched)

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "tools/asm_names.h"
+#include "tools/asm_text.h"
 
 namespace {
 
@@ -244,13 +245,6 @@ const FormTable& form_table()
 // Operand text helpers
 // ---------------------------------------------------------------------------
 
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
-}
-
 std::string squeeze_upper(std::string_view s)
 {
     std::string out;
@@ -261,40 +255,6 @@ std::string squeeze_upper(std::string_view s)
 
 bool word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
 
-// A quote starts a character constant unless it follows a name (A', XWA').
-bool quote_is_prime(std::string_view s, size_t i)
-{
-    size_t j = i;
-    while (j > 0 && s[j - 1] == ' ') --j;
-    return j > 0 && j == i && (std::isalnum(static_cast<unsigned char>(s[j - 1])) || s[j - 1] == '_');
-}
-
-// Operands split at the commas outside parentheses and character constants.
-std::vector<std::string_view> split_operands(std::string_view text)
-{
-    std::vector<std::string_view> parts;
-    text = trim(text);
-    if (text.empty()) return parts;
-    int depth = 0;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\'' && !quote_is_prime(text, i)) {
-            size_t j = i + 1;
-            if (j < text.size() && text[j] == '\\') ++j;
-            if (j + 1 < text.size() && text[j + 1] == '\'') i = j + 1;
-            continue;
-        }
-        if (c == '(') ++depth;
-        else if (c == ')') --depth;
-        else if (c == ',' && depth == 0) {
-            parts.push_back(trim(text.substr(start, i - start)));
-            start = i + 1;
-        }
-    }
-    parts.push_back(trim(text.substr(start)));
-    return parts;
-}
 
 // "(...)" with the first parenthesis closing at the end: a memory operand.
 bool parenthesized(std::string_view s, std::string_view& inner)
@@ -777,7 +737,7 @@ EncodeStatus encode_instruction(std::string_view mnemonic, std::string_view oper
         error = "unknown mnemonic '" + std::string(trim(mnemonic)) + "'";
         return EncodeStatus::unknown_mnemonic;
     }
-    const std::vector<std::string_view> ops = split_operands(operands);
+    const std::vector<std::string_view> ops = split_at_commas(operands);
     const FormTable& table = form_table();
     Failure failure;
     Matcher m{ctx, address, failure};

@@ -13,6 +13,7 @@
 #include "tools/asm_encoder.h"
 #include "tools/asm_expression.h"
 #include "tools/asm_names.h"
+#include "tools/asm_text.h"
 
 namespace {
 
@@ -20,13 +21,6 @@ constexpr int MAX_INCLUDE_DEPTH = 16;
 constexpr int MAX_PASSES = 32;
 constexpr int GROW_ONLY_AFTER = 8;   // passes after which sizes may only grow, so layout settles
 constexpr uint32_t ADDRESS_LIMIT = 0x1000000;
-
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
-}
 
 std::string lower_case(std::string_view s)
 {
@@ -68,23 +62,6 @@ std::string hex6(int64_t v)
     return text;
 }
 
-// A quote that follows a name is a prime (A', XWA'), not a character constant.
-bool quote_is_prime(std::string_view s, size_t i)
-{
-    return i > 0 && (std::isalnum(static_cast<unsigned char>(s[i - 1])) || s[i - 1] == '_');
-}
-
-// Index just past the string or character constant that starts at i.
-size_t skip_quoted(std::string_view s, size_t i)
-{
-    const char q = s[i];
-    for (size_t j = i + 1; j < s.size(); ++j) {
-        if (s[j] == '\\') ++j;
-        else if (s[j] == q) return j + 1;
-    }
-    return s.size();
-}
-
 std::string_view strip_comment(std::string_view line)
 {
     for (size_t i = 0; i < line.size();) {
@@ -94,32 +71,6 @@ std::string_view strip_comment(std::string_view line)
         else ++i;
     }
     return line;
-}
-
-// Arguments split at the commas outside parentheses, strings and characters.
-std::vector<std::string_view> split_arguments(std::string_view text)
-{
-    std::vector<std::string_view> parts;
-    text = trim(text);
-    if (text.empty()) return parts;
-    int depth = 0;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size();) {
-        const char c = text[i];
-        if (c == '"' || (c == '\'' && !quote_is_prime(text, i))) {
-            i = skip_quoted(text, i);
-            continue;
-        }
-        if (c == '(') ++depth;
-        else if (c == ')') --depth;
-        else if (c == ',' && depth == 0) {
-            parts.push_back(trim(text.substr(start, i - start)));
-            start = i + 1;
-        }
-        ++i;
-    }
-    parts.push_back(trim(text.substr(start)));
-    return parts;
 }
 
 // A "..." string with C escapes; false when the text is not exactly one string.
@@ -333,7 +284,7 @@ struct Assembler {
                     include(st, depth);
                     continue;
                 } else if (st.head == ".incbin") {
-                    const auto args = split_arguments(rest);
+                    const auto args = split_at_commas(rest);
                     std::string name, why, path;
                     if (args.empty() || !parse_string(args[0], name, why)) {
                         error_at(file, line_number, ".incbin needs a \"file name\"");
@@ -357,7 +308,7 @@ struct Assembler {
     void include(const Statement& st, int depth)
     {
         std::string name, why, path, text;
-        const auto args = split_arguments(st.args);
+        const auto args = split_at_commas(st.args);
         if (args.size() != 1 || !parse_string(args[0], name, why)) {
             error_at(st.file, st.line, ".include needs one \"file name\"");
             return;
@@ -457,7 +408,7 @@ struct Assembler {
 
     void run_data(const Statement& st, int width)
     {
-        const auto args = split_arguments(st.args);
+        const auto args = split_at_commas(st.args);
         if (args.empty()) return error(st.head + " needs at least one value");
         std::vector<uint8_t> bytes;
         for (std::string_view a : args) {
@@ -479,7 +430,7 @@ struct Assembler {
 
     void run_strings(const Statement& st, bool terminated)
     {
-        const auto args = split_arguments(st.args);
+        const auto args = split_at_commas(st.args);
         if (args.empty()) return error(st.head + " needs a \"string\"");
         std::vector<uint8_t> bytes;
         for (std::string_view a : args) {
@@ -494,7 +445,7 @@ struct Assembler {
     void run_directive(Statement& st)
     {
         const std::string& d = st.head;
-        const auto args = split_arguments(st.args);
+        const auto args = split_at_commas(st.args);
         int64_t v = 0;
         auto no_arguments = [&]() {
             if (!args.empty()) error(d + " takes no arguments");

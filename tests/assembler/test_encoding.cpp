@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/machine_fixture.h"
 #include "tools/assembler.h"
 
 namespace {
@@ -17,24 +18,13 @@ struct Case {
     std::vector<uint8_t> bytes;
 };
 
-std::string hex(const std::vector<uint8_t>& bytes)
-{
-    std::string s;
-    char b[4];
-    for (uint8_t v : bytes) {
-        std::snprintf(b, sizeof b, "%02X ", v);
-        s += b;
-    }
-    return s;
-}
-
 void check(const std::vector<Case>& cases)
 {
     for (const Case& c : cases) {
         std::vector<uint8_t> out;
         std::string error;
         EXPECT_TRUE(assemble_line(c.text, c.address, out, error)) << c.text << ": " << error;
-        EXPECT_EQ(hex(out), hex(c.bytes)) << c.text;
+        EXPECT_EQ(hex_bytes(out), hex_bytes(c.bytes)) << c.text;
     }
 }
 

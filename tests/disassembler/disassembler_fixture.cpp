@@ -60,17 +60,6 @@ void DisassemblerTest::expect_texts(const std::vector<TextCase>& cases)
     for (const TextCase& c : cases) EXPECT_EQ(text_of(c.bytes), c.text) << "bytes " << hex_bytes(c.bytes);
 }
 
-std::string hex_bytes(const std::vector<uint8_t>& bytes)
-{
-    std::string s;
-    char b[4];
-    for (uint8_t v : bytes) {
-        std::snprintf(b, sizeof b, "%02X ", v);
-        s += b;
-    }
-    return s;
-}
-
 std::string text_column(const std::string& line)
 {
     const size_t start = line.find(": ");

@@ -26,8 +26,6 @@ protected:
     void expect_texts(const std::vector<TextCase>& cases);
 };
 
-// "C7 F3 04 " for messages.
-std::string hex_bytes(const std::vector<uint8_t>& bytes);
 
 // The text column of a line: between "ADDRESS: " and the opening quote, padding removed.
 std::string text_column(const std::string& line);

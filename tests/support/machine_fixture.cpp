@@ -111,3 +111,14 @@ int run_program(const std::string& path, const std::vector<std::string>& args, s
     unlink(err_path);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+std::string hex_bytes(const std::vector<uint8_t>& bytes)
+{
+    std::string s;
+    char b[4];
+    for (uint8_t v : bytes) {
+        std::snprintf(b, sizeof b, "%02X ", v);
+        s += b;
+    }
+    return s;
+}

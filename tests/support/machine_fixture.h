@@ -25,6 +25,9 @@ private:
     int log_cursor_ = 0;
 };
 
+// Bytes as "C7 F3 04 " for messages and comparisons.
+std::string hex_bytes(const std::vector<uint8_t>& bytes);
+
 // Runs varnel-cli with arguments; returns its exit status, fills stdout and stderr.
 int run_cli(const std::vector<std::string>& args, std::string& out, std::string& err);
 // The same for any program (a build tool such as varnel-asm).

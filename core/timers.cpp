@@ -10,7 +10,6 @@
 uint32_t line_cycles = 0;
 uint32_t timer_prescale[4] = {};
 uint8_t timer_count[4] = {};
-uint32_t cycles_this_step = 0;
 uint64_t vblank_frames = 0;
 
 namespace {
@@ -90,7 +89,6 @@ void timers_reset()
 
 void timers_advance(uint8_t cycles)
 {
-    cycles_this_step = cycles;
     line_cycles += cycles;
     // Stopped timers keep accumulating but neither tick nor compare.
     const uint8_t run = internal_ram[TIMER_RUN_REGISTER];

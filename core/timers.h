@@ -18,7 +18,6 @@
 extern uint32_t line_cycles;        // cycles into the current line
 extern uint32_t timer_prescale[4];  // cycle accumulators of the four timers
 extern uint8_t timer_count[4];      // the timers' up-counters
-extern uint32_t cycles_this_step;   // the cycle count timers_advance last received
 // Frames whose scanline clock has reached line 152 since start, presented or
 // not (varnel-cli's frames command waits on it).
 extern uint64_t vblank_frames;

@@ -1,8 +1,10 @@
 #include "app/desktop.h"
 
+#include "app/startup.h"
 #include "cartridge/rom.h"
 #include "core/machine.h"
 #include "debugger/debugger_control.h"
+#include "debugger/session.h"
 #include "host/display.h"
 #include "host/host_loop.h"
 #include "host/input.h"
@@ -24,6 +26,7 @@ std::string join_command_line(int argc, char** argv)
 
 bool desktop_startup(const std::string& command_line)
 {
+    install_machine_hooks();
     paused = 0;
     load_settings();
     if (!create_main_window()) {
@@ -53,6 +56,7 @@ bool desktop_startup(const std::string& command_line)
     // A game named at start can be unloaded like one loaded from the menu.
     if (command_line.size() > 4 && load_rom(command_line.c_str()))
         platform::enable_menu_item(main_window, CMD_UNLOAD_ROM, true);
+    debugger_cartridge_changed(rom_image ? command_line : "");
     machine_reset();
     // The debugger window, shown after the main window, lies over it: the game's
     // window comes back to the front with the keyboard.

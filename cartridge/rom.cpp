@@ -10,7 +10,7 @@
 #include <unzip.h>
 
 #include "core/hooks.h"
-#include "debugger/message_log.h"
+#include "core/log.h"
 #include "memory/memory.h"
 
 uint8_t* rom_image = nullptr;

@@ -6,7 +6,7 @@
 #include "cartridge/system_rom.h"
 #include "cpu/execute.h"
 #include "cpu/registers.h"
-#include "debugger/message_log.h"
+#include "core/log.h"
 #include "memory/memory.h"
 #include "sound/z80_link.h"
 #include "sound/z80core.h"
@@ -54,6 +54,7 @@ void machine_reset()
 
 void emulate_step()
 {
+    if (instruction_tracer) instruction_tracer();
     record_history();
     memory_exception_raised = false;
     instruction_alert = false;

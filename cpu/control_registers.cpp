@@ -1,6 +1,6 @@
 #include "cpu/control_registers.h"
 
-#include "debugger/message_log.h"
+#include "core/log.h"
 
 namespace {
 

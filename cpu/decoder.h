@@ -16,7 +16,7 @@
 #include "cpu/alu.h"
 #include "cpu/fetch.h"
 #include "cpu/registers.h"
-#include "debugger/message_log.h"
+#include "core/log.h"
 #include "memory/memory.h"
 
 uint8_t execute_instruction();

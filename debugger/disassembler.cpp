@@ -5,6 +5,7 @@
 
 #include "cpu/fetch.h"
 #include "debugger/disassembler_tables.h"
+#include "debugger/symbols.h"
 
 namespace {
 
@@ -23,6 +24,14 @@ struct Decoding {
 
 const char* named(const char* name) { return name ? name : UNNAMED_REGISTER_TEXT; }
 
+// An address operand: its symbol's name when it has one, else the number in
+// the format given.
+void format_address_operand(char* out, const char* format, uint32_t address)
+{
+    if (const char* name = symbol_at(address)) std::snprintf(out, TEXT_CAPACITY, "%s", name);
+    else std::snprintf(out, TEXT_CAPACITY, format, unsigned(address));
+}
+
 // The operand text that the first byte calls for, fetching its bytes.
 void decode_operand(Decoding& d)
 {
@@ -39,8 +48,8 @@ void decode_operand(Decoding& d)
     if (d.first < 0xC0) return;
     switch (d.first & 0xF) {
     case 0: std::snprintf(out, TEXT_CAPACITY, MEM_ABSOLUTE_FORMATS[0], unsigned(fetch_byte())); break;
-    case 1: std::snprintf(out, TEXT_CAPACITY, MEM_ABSOLUTE_FORMATS[1], unsigned(fetch_word())); break;
-    case 2: std::snprintf(out, TEXT_CAPACITY, MEM_ABSOLUTE_FORMATS[2], unsigned(fetch_24())); break;
+    case 1: format_address_operand(out, MEM_ABSOLUTE_FORMATS[1], fetch_word()); break;
+    case 2: format_address_operand(out, MEM_ABSOLUTE_FORMATS[2], fetch_24()); break;
     case 3: {
         const uint8_t m = fetch_byte();
         const char* reg = named(long_register_name(m >> 2));
@@ -116,6 +125,7 @@ const char* double_of_r(const Decoding& d)
 struct Shown {
     const char* text; // null for a number
     uint32_t value;
+    bool address;     // a jump or call target: shown by its symbol when it has one
 };
 
 // Fetches the operands of a row in order and formats its text.
@@ -124,7 +134,7 @@ void render(const TextRow& row, const Decoding& d, char* out)
     Shown shown[TEXT_ROW_OPERANDS];
     int count = 0;
     for (Operand op : row.operands) {
-        Shown s{nullptr, 0};
+        Shown s{nullptr, 0, false};
         switch (op) {
         case Operand::None: continue;
         case Operand::Mem: s.text = d.operand; break;
@@ -144,12 +154,15 @@ void render(const TextRow& row, const Decoding& d, char* out)
         case Operand::Second3: s.value = d.second & 7; break;
         case Operand::Next4: s.value = fetch_byte() & 0xF; break;
         case Operand::Imm8: s.value = fetch_byte(); break;
-        case Operand::Imm16: s.value = fetch_word(); break;
-        case Operand::Imm24: s.value = fetch_24(); break;
+        case Operand::Imm16:
+            s.value = fetch_word();
+            s.address = std::strncmp(row.format, "CALL", 4) == 0 || std::strncmp(row.format, "JP", 2) == 0;
+            break;
+        case Operand::Imm24: s.value = fetch_24(); s.address = true; break;
         case Operand::Imm32: s.value = fetch_long(); break;
         // Targets count from the next instruction and stay 32-bit, so a wrap shows all digits.
-        case Operand::Rel8: { const int32_t disp = int8_t(fetch_byte()); s.value = regs.PC + uint32_t(disp); break; }
-        case Operand::Rel16: { const int32_t disp = int16_t(fetch_word()); s.value = regs.PC + uint32_t(disp); break; }
+        case Operand::Rel8: { const int32_t disp = int8_t(fetch_byte()); s.value = regs.PC + uint32_t(disp); s.address = true; break; }
+        case Operand::Rel16: { const int32_t disp = int16_t(fetch_word()); s.value = regs.PC + uint32_t(disp); s.address = true; break; }
         case Operand::Control: s.text = named(control_register_name(fetch_byte(), d.size)); break;
         case Operand::Minc1: s.value = fetch_word() + 1u; break;
         case Operand::Minc2: s.value = fetch_word() + 2u; break;
@@ -190,7 +203,11 @@ void render(const TextRow& row, const Decoding& d, char* out)
                 std::snprintf(piece, sizeof piece, conversion_spec, s.text ? s.text : "");
             else if (conversion == 'd')
                 std::snprintf(piece, sizeof piece, conversion_spec, int(s.value));
-            else if (conversion == 'X')
+            else if (conversion == 'X' && s.address && symbol_at(s.value)) {
+                // "CALL 0x%06X" becomes "CALL name": the prefix goes with the number.
+                if (used >= 2 && out[used - 2] == '0' && out[used - 1] == 'x') used -= 2;
+                std::snprintf(piece, sizeof piece, "%s", symbol_at(s.value));
+            } else if (conversion == 'X')
                 std::snprintf(piece, sizeof piece, conversion_spec, unsigned(s.value));
         }
         put(piece);

@@ -71,7 +71,7 @@ void shutdown_display()
     display_opened = false;
 }
 
-void present_frame()
+void host_present_frame()
 {
     ++presented_frames;
     if (staging == platform::NO_SURFACE) return;
@@ -89,8 +89,8 @@ void present_frame()
     platform::copy_to_window(staging, main_window, main_client_rect);
 }
 
-void clear_display()
+void host_clear_display()
 {
     std::memset(frame_buffer, 0, sizeof frame_buffer);
-    present_frame();
+    host_present_frame();
 }

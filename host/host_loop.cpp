@@ -86,6 +86,7 @@ int run_host_loop()
             if (presented_frames != frames_before) break;
         }
         platform::process_events();
+        if (debugger_open) debugger_live_refresh();
         pacer.count();
         if (!throttle) {
             pacer.restart();

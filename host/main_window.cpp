@@ -159,7 +159,7 @@ void set_zoom(int z)
 
 std::string main_window_title() { return current_title; }
 
-void set_main_window_title(const char* text)
+void host_set_main_window_title(const char* text)
 {
     current_title = text;
     if (main_window != platform::NO_WINDOW) platform::set_window_title(main_window, current_title);

@@ -4,6 +4,7 @@
 
 #include "debugger/debugger_control.h"
 #include "debugger/message_log.h"
+#include "debugger/session.h"
 #include "host/host_loop.h"
 #include "host/input.h"
 #include "host/main_window.h"
@@ -119,6 +120,8 @@ void load_settings()
         dir = stored_dir;
     else
         dir = DIR_DEFAULT;
+    // The debugger's breakpoints, per cartridge title.
+    if (!platform::settings_read_text("breakpoints", breakpoint_settings)) breakpoint_settings.clear();
 }
 
 void save_settings()
@@ -132,5 +135,6 @@ void save_settings()
         for (const NumberSetting& s : number_settings)
             if (std::string(s.name) == name) platform::settings_write_number(s.name, uint32_t(int32_t(*s.variable)));
     }
+    if (!breakpoint_settings.empty()) platform::settings_write_text("breakpoints", breakpoint_settings);
     platform::settings_commit();
 }

@@ -7,12 +7,15 @@
 #include "core/hooks.h"
 #include "core/machine.h"
 #include "core/timers.h"
-#include "debugger/message_log.h"
+#include "core/log.h"
 #include "sound/z80_link.h"
 #include "sound/z80core.h"
 
 uint8_t internal_ram[INTERNAL_RAM_SIZE + 4];
 const uint8_t* read_pages[256];
+uint32_t ram_fast_read_limit = INTERNAL_RAM_SIZE - 0x100;
+uint32_t ram_fast_write_limit[5] = {0, INTERNAL_RAM_SIZE - 0x100, INTERNAL_RAM_SIZE - 0x101, 0, INTERNAL_RAM_SIZE - 0x103};
+bool watch_armed = false;
 
 // clang-format off
 const uint8_t io_defaults[128] = {
@@ -115,6 +118,7 @@ void write_side_effects(uint32_t a)
 
 void write_value(uint32_t a, uint32_t value, uint32_t bytes)
 {
+    if (watch_armed) machine_hooks.memory_watch(a, int(bytes), value, WATCHED_WRITE);
     const Location loc = translate_write(a);
     if (loc.cartridge_sink) {
         log_cartridge_store(a, value, bytes * 2);
@@ -132,6 +136,7 @@ T read_value(uint32_t a)
     const uint8_t* p = translate_read(a);
     T v = 0;
     if (p) std::memcpy(&v, p, sizeof v);
+    if (watch_armed) machine_hooks.memory_watch(a, int(sizeof v), v, WATCHED_READ);
     return v;
 }
 
@@ -173,6 +178,12 @@ uint32_t read_long_slow(uint32_t a) { return read_value<uint32_t>(a); }
 void write_byte_slow(uint32_t a, uint8_t v) { write_value(a, v, 1); }
 void write_word_slow(uint32_t a, uint16_t v) { write_value(a, v, 2); }
 void write_long_slow(uint32_t a, uint32_t v) { write_value(a, v, 4); }
+
+void set_ram_fast_path(bool open)
+{
+    ram_fast_read_limit = open ? INTERNAL_RAM_SIZE - 0x100 : 0;
+    for (uint32_t size : {1u, 2u, 4u}) ram_fast_write_limit[size] = open ? INTERNAL_RAM_SIZE - 0x100 - size + 1 : 0;
+}
 
 void memory_exception(uint32_t address, bool is_read)
 {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -29,6 +30,11 @@ enum Notification : int {
     NOTIFY_PAINT = 4,       // the window's picture must be redrawn (control id 0)
     NOTIFY_MOVED = 5,       // the window was moved or resized (control id 0)
     NOTIFY_INIT = 6,        // a modal dialog was just built (control id 0)
+    NOTIFY_SHORTCUT = 7,    // a keyboard shortcut (control id = its command)
+    // The user scrolls a list beyond its first or last line (mouse wheel, Page
+    // Up/Down), so the owner can bring in earlier or later lines.
+    NOTIFY_SCROLL_UP = 8,
+    NOTIFY_SCROLL_DOWN = 9,
 };
 
 using WindowProc = void (*)(Window window, int control_id, int notification);
@@ -121,6 +127,36 @@ void list_set_current(Window window, int id, int index);
 int list_current(Window window, int id);                       // -1 when none
 int list_count(Window window, int id);
 std::string list_line(Window window, int id, int index);
+// A list whose lines the caller keeps (a long log): the list asks count() and
+// line(i) when it draws them, so nothing is copied. list_count, list_line,
+// list_current and list_set_current work on it as on any list.
+struct ListSource {
+    int (*count)();
+    std::string (*line)(int index);
+};
+void list_bind(Window window, int id, const ListSource* source);
+// The bound source changed; `appended` when lines were only added at its end
+// since the last call. The last line becomes current and is shown.
+void list_source_changed(Window window, int id, bool appended);
+// Character spans of a list's lines drawn on a highlight (values that changed);
+// an empty vector clears them. list_clear clears them too.
+struct TextMark {
+    int line, column, length;
+};
+void list_set_marks(Window window, int id, const std::vector<TextMark>& marks);
+// An edit box or static text drawn on the highlight (a changed value).
+void set_control_marked(Window window, int id, bool marked);
+
+// ---- tooltips and keyboard shortcuts ----
+void set_tooltip(Window window, int id, const std::string& text);
+std::string tooltip(Window window, int id);
+// Keys that reach a window's procedure as (shortcut command, NOTIFY_SHORTCUT)
+// wherever the focus is inside the window. Key names as "F5", "Shift+F11".
+struct Shortcut {
+    const char* keys;
+    int command;
+};
+void set_shortcuts(Window window, const Shortcut* shortcuts, int count);
 
 // ---- message boxes ----
 enum MessageBoxKind : int {
@@ -141,6 +177,8 @@ struct OpenFileRequest {
 // Only existing files can be chosen. False when the user cancels. The process's
 // current folder is left as it is.
 bool open_file_dialog(Window owner, const OpenFileRequest& request, std::string& chosen_path);
+// The save-file dialog: any path may be chosen (an existing file is replaced after asking).
+bool save_file_dialog(Window owner, const OpenFileRequest& request, std::string& chosen_path);
 
 // ---- the settings store: named 32-bit numbers and texts, per user ----
 // Reading: each read is independent; false when the value is missing or unreadable.

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #ifdef VARNEL_LIBRETRO_CORE
-#include <png.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "../support/machine_fixture.h"
+#include "../support/png_file.h"
 #include "libretro_host.h"
 
 namespace {
@@ -22,21 +22,6 @@ std::string scratch_path(const std::string& name)
         .string();
 }
 
-// A PNG as 0x00RRGGBB pixels; empty when it cannot be read.
-std::vector<uint32_t> read_png(const std::string& path, unsigned& width, unsigned& height)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_BGRA;
-    std::vector<uint32_t> pixels(size_t(image.width) * image.height);
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
-    for (uint32_t& p : pixels) p &= 0xFFFFFF;
-    width = image.width;
-    height = image.height;
-    return pixels;
-}
-
 // varnel-cli's frame buffer after `frames` frames of an image.
 std::vector<uint32_t> cli_frame(const std::string& rom, int frames)
 {
@@ -47,7 +32,7 @@ std::vector<uint32_t> cli_frame(const std::string& rom, int frames)
               0)
         << err;
     unsigned w = 0, h = 0;
-    std::vector<uint32_t> pixels = read_png(png, w, h);
+    std::vector<uint32_t> pixels = read_png_pixels(png, w, h);
     std::filesystem::remove(png);
     EXPECT_EQ(w, 160u);
     EXPECT_EQ(h, 152u);

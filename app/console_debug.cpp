@@ -36,7 +36,7 @@ ConsoleResult delete_entries(Console& console, const Args& args, int count, void
         return ConsoleResult::Ok;
     }
     unsigned long long n;
-    if (!parse_number(args[2], n) || n < 1 || n > unsigned(count)) return console.error("no " + args[0] + " " + args[2]);
+    if (!parse_number(args[2], n) || n < 1 || n > unsigned(count)) return console.error("no " + args[0] + " " + shown_input(args[2]));
     remove(int(n) - 1);
     return ConsoleResult::Ok;
 }
@@ -61,7 +61,7 @@ bool step_count(Console& console, const Args& args, size_t index, unsigned long 
     n = DEFAULT_RUN_STEPS;
     if (args.size() <= index) return true;
     if (parse_number(args[index], n)) return true;
-    r = console.error("bad number '" + args[index] + "'");
+    r = console.error("bad number '" + shown_input(args[index]) + "'");
     return false;
 }
 
@@ -92,16 +92,16 @@ ConsoleResult cmd_break(Console& console, const Args& args, std::string_view res
         if (r != ConsoleResult::Ok) return r;
     } else if ((args[1] == "enable" || args[1] == "disable") && args.size() == 3) {
         unsigned long long n;
-        if (!parse_number(args[2], n) || n < 1 || n > breakpoints.size()) return console.error("no breakpoint " + args[2]);
+        if (!parse_number(args[2], n) || n < 1 || n > breakpoints.size()) return console.error("no breakpoint " + shown_input(args[2]));
         enable_breakpoint(int(n) - 1, args[1] == "enable");
     } else {
         // ADDR [#HITS] [if COND]; the console's numbers are decimal or 0x-hex.
         uint32_t address;
-        if (!address_arg(args[1], address)) return console.error("bad address '" + args[1] + "'");
+        if (!address_arg(args[1], address)) return console.error("bad address '" + shown_input(args[1]) + "'");
         char hex[16];
         std::snprintf(hex, sizeof hex, "%X", address);
         std::string error;
-        if (add_breakpoint_text(hex + (" " + text_after_words(rest, 1)), error) < 0) return console.error(error);
+        if (add_breakpoint_text(hex + (" " + text_after_words(rest, 1)), error) < 0) return console.error(shown_input(error));
     }
     update_debugger_status();
     return ConsoleResult::Ok;
@@ -117,10 +117,10 @@ ConsoleResult cmd_watch(Console& console, const Args& args, std::string_view res
     if (args.size() < 3) return console.error("usage: watch ADDR[-END] r|w|rw [if COND]");
     uint32_t first, last;
     const size_t dash = args[1].find('-');
-    if (!address_arg(args[1].substr(0, dash), first)) return console.error("bad address '" + args[1] + "'");
+    if (!address_arg(args[1].substr(0, dash), first)) return console.error("bad address '" + shown_input(args[1]) + "'");
     last = first;
     if (dash != std::string::npos && !address_arg(args[1].substr(dash + 1), last))
-        return console.error("bad address '" + args[1] + "'");
+        return console.error("bad address '" + shown_input(args[1]) + "'");
     const uint8_t kind = args[2] == "r" ? WATCH_READ : args[2] == "w" ? WATCH_WRITE : args[2] == "rw" ? WATCH_BOTH : 0;
     if (!kind) return console.error("access must be r, w or rw");
     std::string condition;
@@ -129,7 +129,7 @@ ConsoleResult cmd_watch(Console& console, const Args& args, std::string_view res
         condition = text_after_words(rest, 3);
     }
     std::string error;
-    if (add_watchpoint(first, last, kind, condition, error) < 0) return console.error(error);
+    if (add_watchpoint(first, last, kind, condition, error) < 0) return console.error(shown_input(error));
     return ConsoleResult::Ok;
 }
 
@@ -167,7 +167,7 @@ ConsoleResult cmd_until(Console& console, const Args& args, std::string_view)
     ConsoleResult r = ConsoleResult::Ok;
     if (args.size() < 2 || args.size() > 3) return console.error("usage: until ADDR [N]");
     uint32_t address;
-    if (!address_arg(args[1], address)) return console.error("bad address '" + args[1] + "'");
+    if (!address_arg(args[1], address)) return console.error("bad address '" + shown_input(args[1]) + "'");
     if (!step_count(console, args, 2, n, r)) return r;
     const int32_t first = log_line_count;
     const uint32_t clears = log_clear_count;
@@ -181,7 +181,7 @@ ConsoleResult cmd_sym(Console& console, const Args& args, std::string_view rest)
 {
     if (args.size() < 2) return console.error("usage: sym FILE");
     std::string error;
-    if (!load_symbol_file(std::string(rest), error)) return console.error(error);
+    if (!load_symbol_file(std::string(rest), error)) return console.error(shown_input(error));
     console.out() << symbol_count() << " symbols\n";
     update_debugger_status();
     return ConsoleResult::Ok;
@@ -195,6 +195,6 @@ ConsoleResult cmd_trace(Console& console, const Args& args, std::string_view res
         return ConsoleResult::Ok;
     }
     std::string error;
-    if (!start_trace(std::string(rest), error)) return console.error(error);
+    if (!start_trace(std::string(rest), error)) return console.error(shown_input(error));
     return ConsoleResult::Ok;
 }

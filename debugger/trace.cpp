@@ -22,7 +22,7 @@ struct Before {
     uint8_t bytes[sizeof regs.bytes];
     uint16_t sr;
     uint8_t f_alt;
-    std::string text;
+    const std::string* text; // in the cache: its slot is only reused after the line is written
 };
 Before before;
 
@@ -35,6 +35,7 @@ struct CachedText {
     std::string text;
 };
 constexpr uint32_t CACHE_ENTRIES = 1u << 14;
+constexpr size_t TRACE_LINE_BYTES = 160 + 2 + 22 * 14 + 1;
 std::unique_ptr<CachedText[]> cache;
 
 const std::string& instruction_text(uint32_t address)
@@ -63,19 +64,34 @@ const std::string& instruction_text(uint32_t address)
 const char* const long_names[20] = {"XWA0", "XBC0", "XDE0", "XHL0", "XWA1", "XBC1", "XDE1", "XHL1", "XWA2", "XBC2",
                                     "XDE2", "XHL2", "XWA3", "XBC3", "XDE3", "XHL3", "XIX",  "XIY",  "XIZ",  "XSP"};
 
+// " NAME=" and the value in `digits` upper-case hex digits.
+char* put_change(char* out, const char* name, uint32_t value, int digits)
+{
+    *out++ = ' ';
+    while (*name) *out++ = *name++;
+    *out++ = '=';
+    for (int d = digits - 1; d >= 0; --d) *out++ = "0123456789ABCDEF"[(value >> (4 * d)) & 0xF];
+    return out;
+}
+
 void write_pending()
 {
     if (!before.pending) return;
-    char line[512];
-    int n = std::snprintf(line, sizeof line, "%s |", before.text.c_str());
-    for (int r = 0; r < 20 && n < int(sizeof line) - 24; ++r) {
+    // At most 22 changes of at most 14 characters after the text.
+    char line[TRACE_LINE_BYTES];
+    const size_t text_length = before.text->size() < 160 ? before.text->size() : 160;
+    std::memcpy(line, before.text->data(), text_length);
+    char* out = line + text_length;
+    *out++ = ' ';
+    *out++ = '|';
+    for (int r = 0; r < 20; ++r) {
         const uint32_t now = load32(&regs.bytes[4 * r]);
-        if (now != load32(&before.bytes[4 * r])) n += std::snprintf(line + n, sizeof line - size_t(n), " %s=%08X", long_names[r], now);
+        if (now != load32(&before.bytes[4 * r])) out = put_change(out, long_names[r], now, 8);
     }
-    if (regs.SR != before.sr) n += std::snprintf(line + n, sizeof line - size_t(n), " SR=%04X", regs.SR);
-    if (regs.F_alt != before.f_alt) n += std::snprintf(line + n, sizeof line - size_t(n), " F'=%02X", regs.F_alt);
-    line[n++] = '\n';
-    std::fwrite(line, 1, size_t(n), trace_file);
+    if (regs.SR != before.sr) out = put_change(out, "SR", regs.SR, 4);
+    if (regs.F_alt != before.f_alt) out = put_change(out, "F'", regs.F_alt, 2);
+    *out++ = '\n';
+    std::fwrite(line, 1, size_t(out - line), trace_file);
     before.pending = false;
 }
 
@@ -87,7 +103,7 @@ void trace_step()
     std::memcpy(before.bytes, regs.bytes, sizeof before.bytes);
     before.sr = regs.SR;
     before.f_alt = regs.F_alt;
-    before.text = instruction_text(regs.PC);
+    before.text = &instruction_text(regs.PC);
     before.pending = true;
 }
 

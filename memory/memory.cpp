@@ -13,8 +13,7 @@
 
 uint8_t internal_ram[INTERNAL_RAM_SIZE + 4];
 const uint8_t* read_pages[256];
-uint32_t ram_fast_read_limit = INTERNAL_RAM_SIZE - 0x100;
-uint32_t ram_fast_write_limit[5] = {0, INTERNAL_RAM_SIZE - 0x100, INTERNAL_RAM_SIZE - 0x101, 0, INTERNAL_RAM_SIZE - 0x103};
+uint32_t ram_fast_closed = 0;
 bool watch_armed = false;
 
 // clang-format off
@@ -181,8 +180,7 @@ void write_long_slow(uint32_t a, uint32_t v) { write_value(a, v, 4); }
 
 void set_ram_fast_path(bool open)
 {
-    ram_fast_read_limit = open ? INTERNAL_RAM_SIZE - 0x100 : 0;
-    for (uint32_t size : {1u, 2u, 4u}) ram_fast_write_limit[size] = open ? INTERNAL_RAM_SIZE - 0x100 - size + 1 : 0;
+    ram_fast_closed = open ? 0 : 0x80000000u;
 }
 
 void memory_exception(uint32_t address, bool is_read)

@@ -261,7 +261,7 @@ TEST_F(Breakpoints, TheZ80sWritesToSharedRamAreWatched)
     EXPECT_EQ(reason.rfind("Watchpoint 1: Z80 write of 05 at 007010 by the instruction at 0x", 0), 0u) << reason;
     // Without watchpoints the Z80 writes straight into RAM again, and RAM takes the fast path.
     clear_watchpoints();
-    EXPECT_EQ(ram_fast_read_limit, INTERNAL_RAM_SIZE - 0x100);
+    EXPECT_EQ(ram_fast_closed, 0u);
 }
 
 // ---- stepping over and out, running to an address ----

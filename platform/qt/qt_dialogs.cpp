@@ -117,6 +117,8 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
+        // Only these two kinds: other events also arrive while the view is being destroyed.
+        if (event->type() != QEvent::Wheel && event->type() != QEvent::KeyPress) return false;
         QScrollBar* bar = view_->verticalScrollBar();
         int direction = 0;
         if (event->type() == QEvent::Wheel) {

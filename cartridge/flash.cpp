@@ -1,5 +1,6 @@
 #include "cartridge/flash.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -366,6 +367,25 @@ bool block_differs(int chip, int block)
 
 } // namespace
 
+bool flash_check_state(const uint8_t* data, size_t size, std::string& why)
+{
+    FlashState given;
+    if (size != sizeof given) {
+        why = "it has the wrong size";
+        return false;
+    }
+    std::memcpy(&given, data, sizeof given);
+    for (int chip = 0; chip < 2; ++chip) {
+        const FlashChip& g = given.chip[chip];
+        const FlashChip& own = flash.chip[chip];
+        if (g.size != own.size || g.device_id != own.device_id || g.mode > FLASH_FAILED || g.sequence > SEQ_ERASE_3) {
+            why = "chip " + std::to_string(chip) + " does not match this cartridge's";
+            return false;
+        }
+    }
+    return true;
+}
+
 void flash_encode_blocks(std::vector<uint8_t>& out)
 {
     if (!rom_image) return;
@@ -415,8 +435,12 @@ bool flash_check_blocks(const uint8_t* data, size_t size, std::string& why)
 void flash_apply_blocks(const uint8_t* data, size_t size)
 {
     if (!rom_image) return;
-    for (int chip = 0; chip < 2; ++chip)
-        for (uint32_t o = 0; o < flash.chip[chip].size; ++o) chip_array(chip)[o] = pristine_byte(chip, o);
+    for (int chip = 0; chip < 2; ++chip) {
+        const uint32_t start = uint32_t(chip) * FLASH_CHIP_SPACING, chip_size = flash.chip[chip].size;
+        const uint32_t from_image = pristine_size > start ? std::min(pristine_size - start, chip_size) : 0;
+        if (from_image) std::memcpy(chip_array(chip), pristine + start, from_image);
+        std::memset(chip_array(chip) + from_image, 0xFF, chip_size - from_image);
+    }
     for (size_t p = 0; p + 9 <= size;) {
         const uint8_t chip = data[p];
         const uint32_t offset = get32(data + p + 1), length = get32(data + p + 5);

@@ -95,5 +95,7 @@ bool flash_check_blocks(const uint8_t* data, size_t size, std::string& why);
 // Every block back to the image's content, then the records over it
 // (records must have passed flash_check_blocks).
 void flash_apply_blocks(const uint8_t* data, size_t size);
+// A saved FlashState fits the loaded image's chips (sizes, ids, modes).
+bool flash_check_state(const uint8_t* data, size_t size, std::string& why);
 // True when some block differs from the image.
 bool flash_differs_from_image();

@@ -29,7 +29,7 @@ const StateBlock state_blocks[] = {
     {"z80.registers", &z80, sizeof z80},
     {"z80_link.pending_tone", &pending_tone, sizeof pending_tone},
     {"z80_link.pending_tone_low", &pending_tone_low, sizeof pending_tone_low},
-    {"cartridge.flash", &flash, sizeof flash},
+    {"cartridge.flash", &flash, sizeof flash, nullptr, flash_check_state},
     {"cartridge.flash_blocks", nullptr, 0, flash_encode_blocks, flash_check_blocks, flash_apply_blocks},
 };
 const size_t state_block_count = sizeof state_blocks / sizeof state_blocks[0];

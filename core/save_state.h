@@ -36,7 +36,8 @@ struct StateBlock {
     void* data;
     uint32_t size;
     // A record whose size varies (data null): how to write it, check it and
-    // apply it. check runs on every record before any apply.
+    // apply it. check (also allowed on a fixed block) runs on every record
+    // before any is applied.
     void (*encode)(std::vector<uint8_t>& out) = nullptr;
     bool (*check)(const uint8_t* data, size_t size, std::string& why) = nullptr;
     void (*apply)(const uint8_t* data, size_t size) = nullptr;

@@ -1,5 +1,6 @@
 #include "host/host_loop.h"
 
+#include "cartridge/flash_save.h"
 #include "core/machine.h"
 #include "debugger/debugger_control.h"
 #include "host/display.h"
@@ -86,6 +87,7 @@ int run_host_loop()
             if (presented_frames != frames_before) break;
         }
         platform::process_events();
+        flash_save_when_idle(platform::tick_count_ms());
         pacer.count();
         if (!throttle) {
             pacer.restart();

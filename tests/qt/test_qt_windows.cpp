@@ -41,6 +41,7 @@ const char* expected_class(ControlKind kind)
     case ControlKind::GroupBox: return "QGroupBox";
     case ControlKind::List: return "QListWidget";
     case ControlKind::DropDownList: return "QComboBox";
+    case ControlKind::Canvas: return "QScrollArea";
     }
     return "";
 }

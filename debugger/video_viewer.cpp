@@ -129,7 +129,7 @@ struct Swatch {
 
 std::vector<Swatch> palette_grid()
 {
-    const int s = 6 * zoom, pitch = s + std::max(1, zoom / 2), block = 4 * pitch + s;
+    const int s = 8 * zoom, pitch = s + std::max(1, zoom / 2), block = 4 * pitch + s;
     std::vector<Swatch> grid;
     for (int b = 0; b < 3; ++b)
         for (int p = 0; p < 16; ++p)

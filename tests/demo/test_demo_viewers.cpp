@@ -3,13 +3,12 @@
 // ship sprites and its palettes (the tables in demo/demo.s), and the views
 // against the picture the renderer drew from the same memory.
 #include "tests/support/machine_fixture.h"
+#include "tests/support/png_file.h"
 
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <png.h>
 #include <sstream>
 #include <unistd.h>
 #include <vector>
@@ -25,20 +24,11 @@ struct Png {
 Png read_png(const std::string& path)
 {
     Png png;
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        ADD_FAILURE() << path << ": " << image.message;
-        return png;
-    }
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr);
-    png.width = int(image.width);
-    png.height = int(image.height);
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-        png.pixels.push_back((uint32_t(rgb[i]) << 16) | (uint32_t(rgb[i + 1]) << 8) | rgb[i + 2]);
+    unsigned width = 0, height = 0;
+    png.pixels = read_png_pixels(path, width, height);
+    EXPECT_FALSE(png.pixels.empty()) << path;
+    png.width = int(width);
+    png.height = int(height);
     std::remove(path.c_str());
     return png;
 }

@@ -64,3 +64,9 @@ constexpr int CMD_LIMIT_SPEED = 40052;
 // Save State and Load State, slots 1-4.
 constexpr int CMD_SAVE_STATE_1 = 40120; // ... CMD_SAVE_STATE_1 + 3 for slot 4
 constexpr int CMD_LOAD_STATE_1 = 40124; // ... CMD_LOAD_STATE_1 + 3 for slot 4
+// Help > Debugger Windows: bring up one of the debugger's windows.
+constexpr int CMD_SHOW_DEBUGGER = 40080;
+constexpr int CMD_SHOW_CODE = 40081;
+constexpr int CMD_SHOW_MEMORY = 40082;
+constexpr int CMD_SHOW_REGISTERS = 40083;
+constexpr int CMD_SHOW_VIDEO = 40084;

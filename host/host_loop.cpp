@@ -1,7 +1,9 @@
 #include "host/host_loop.h"
 
+#include "cartridge/flash_save.h"
 #include "core/machine.h"
 #include "debugger/debugger_control.h"
+#include "debugger/video_viewer.h"
 #include "host/display.h"
 #include "host/main_window.h"
 #include "platform/platform.h"
@@ -85,8 +87,10 @@ int run_host_loop()
             step_once();
             if (presented_frames != frames_before) break;
         }
+        video_viewer_tick();
         platform::process_events();
         if (debugger_open) debugger_live_refresh();
+        flash_save_when_idle(platform::tick_count_ms());
         pacer.count();
         if (!throttle) {
             pacer.restart();

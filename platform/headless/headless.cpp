@@ -27,6 +27,9 @@ struct Control {
     std::vector<platform::TextMark> marks;
     bool marked = false;
     std::string tooltip;
+    headless::ControlPicture picture;
+    std::map<int, headless::ControlPicture> line_pictures;
+    int pointer_x = -1, pointer_y = -1;
 };
 
 struct MenuMark {
@@ -411,7 +414,7 @@ bool is_checked(Window w, int id)
 
 void list_clear(Window w, int id)
 {
-    if (Control* c = control(w, id)) { c->lines.clear(); c->current = -1; c->marks.clear(); }
+    if (Control* c = control(w, id)) { c->lines.clear(); c->line_pictures.clear(); c->current = -1; c->marks.clear(); }
 }
 int list_add(Window w, int id, const std::string& line)
 {
@@ -473,6 +476,30 @@ void set_shortcuts(Window w, const Shortcut* shortcuts, int count)
 {
     auto it = windows.find(w);
     if (it != windows.end()) it->second.shortcuts.assign(shortcuts, shortcuts + count);
+}
+void list_set_picture(Window w, int id, int index, const uint32_t* pixels, int width, int height)
+{
+    Control* c = control(w, id);
+    if (!c || index < 0 || index >= int(c->lines.size()) || width < 0 || height < 0) return;
+    c->line_pictures[index] = {width, height, std::vector<uint32_t>(pixels, pixels + size_t(width) * size_t(height))};
+}
+
+void set_control_picture(Window w, int id, const uint32_t* pixels, int width, int height)
+{
+    Control* c = control(w, id);
+    if (!c || width < 0 || height < 0) return;
+    c->picture.width = width;
+    c->picture.height = height;
+    c->picture.pixels.assign(pixels, pixels + size_t(width) * size_t(height));
+    ++c->picture.updates;
+}
+bool control_pointer(Window w, int id, int& x, int& y)
+{
+    Control* c = control(w, id);
+    if (!c || c->pointer_x < 0) return false;
+    x = c->pointer_x;
+    y = c->pointer_y;
+    return true;
 }
 
 // ---- message boxes and the open-file dialog ----
@@ -770,6 +797,29 @@ bool control_marked(platform::Window w, int id)
 {
     Control* c = control(w, id);
     return c && c->marked;
+}
+
+void point_at(platform::Window w, int id, int x, int y, bool click)
+{
+    Control* c = control(w, id);
+    if (!c || !c->enabled) return;
+    c->pointer_x = x;
+    c->pointer_y = y;
+    notify(w, id, click ? platform::NOTIFY_CLICKED : platform::NOTIFY_HOVER);
+}
+
+const ControlPicture* control_picture(platform::Window w, int id)
+{
+    Control* c = control(w, id);
+    return c ? &c->picture : nullptr;
+}
+
+const ControlPicture* list_picture(platform::Window w, int id, int index)
+{
+    Control* c = control(w, id);
+    if (!c) return nullptr;
+    auto it = c->line_pictures.find(index);
+    return it == c->line_pictures.end() ? nullptr : &it->second;
 }
 
 void type_text(platform::Window w, int id, const std::string& text)

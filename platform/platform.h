@@ -158,6 +158,8 @@ struct Shortcut {
     int command;
 };
 void set_shortcuts(Window window, const Shortcut* shortcuts, int count);
+// Replaces the text of an existing line; the current line and the scroll position stay.
+void list_set_line(Window window, int id, int index, const std::string& line);
 // A small picture (pixels 0x00RRGGBB, row-major) shown before a list line;
 // list_clear drops them with the lines.
 void list_set_picture(Window window, int id, int index, const uint32_t* pixels, int width, int height);

@@ -477,6 +477,11 @@ void set_shortcuts(Window w, const Shortcut* shortcuts, int count)
     auto it = windows.find(w);
     if (it != windows.end()) it->second.shortcuts.assign(shortcuts, shortcuts + count);
 }
+void list_set_line(Window w, int id, int index, const std::string& line)
+{
+    Control* c = control(w, id);
+    if (c && index >= 0 && index < int(c->lines.size())) c->lines[size_t(index)] = line;
+}
 void list_set_picture(Window w, int id, int index, const uint32_t* pixels, int width, int height)
 {
     Control* c = control(w, id);

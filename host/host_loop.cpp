@@ -2,8 +2,12 @@
 
 #include "core/machine.h"
 #include "debugger/debugger_control.h"
+#include "host/cheats.h"
 #include "host/display.h"
+#include "host/fast_forward.h"
 #include "host/main_window.h"
+#include "host/player_commands.h"
+#include "host/window_title.h"
 #include "platform/platform.h"
 
 int throttle = 1;
@@ -65,7 +69,7 @@ void step_once()
 
 } // namespace
 
-bool host_can_step() { return !paused && (!debugger_open || debugger_running); }
+bool host_can_step() { return !paused && !inactive_paused && (!debugger_open || debugger_running); }
 
 int run_host_loop()
 {
@@ -76,6 +80,7 @@ int run_host_loop()
     for (;;) {
         if (platform::quit_posted(code)) return code;
         if (!host_can_step()) {
+            sample_speed(platform::time_us(), total_cycles, false);
             platform::wait_events(-1);
             pacer.restart();
             continue;
@@ -85,9 +90,12 @@ int run_host_loop()
             step_once();
             if (presented_frames != frames_before) break;
         }
+        // Cheats hold their values from frame to frame.
+        if (presented_frames != frames_before) apply_cheats();
         platform::process_events();
         pacer.count();
-        if (!throttle) {
+        sample_speed(platform::time_us(), total_cycles, host_can_step());
+        if (!throttle || fast_forwarding) {
             pacer.restart();
             continue;
         }

@@ -61,3 +61,11 @@ constexpr int CMD_SAVE_STATE = 40049;
 constexpr int CMD_LOAD_STATE = 40050;
 constexpr int CMD_PATHS = 40051;
 constexpr int CMD_LIMIT_SPEED = 40052;
+// The player's commands: screenshot, run on load, pause when inactive, and the
+// recent games at the bottom of the Game menu (a separator with an id, so it
+// can be hidden, and eight items).
+constexpr int CMD_SCREENSHOT = 40100;
+constexpr int CMD_AUTORUN = 40101;
+constexpr int CMD_PAUSE_UNFOCUSED = 40102;
+constexpr int CMD_RECENT_SEPARATOR = 40109;
+constexpr int CMD_RECENT_1 = 40110; // ... CMD_RECENT_1 + 7 for the eighth

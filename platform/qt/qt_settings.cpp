@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QSettings>
 #include <QStandardPaths>
@@ -48,6 +49,8 @@ QString settings_file()
 } // namespace qtplatform
 
 namespace platform {
+
+std::string data_folder() { return QFileInfo(qtplatform::settings_file()).absolutePath().toStdString(); }
 
 bool settings_read_number(const char* name, uint32_t& value)
 {

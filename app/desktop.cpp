@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cartridge/rom.h"
+#include "core/hooks.h"
 #include "core/machine.h"
 #include "debugger/debugger_control.h"
 #include "host/cheat_dialogs.h"
@@ -15,6 +16,7 @@
 #include "host/player_commands.h"
 #include "host/recent_games.h"
 #include "host/settings.h"
+#include "host/window_title.h"
 #include "platform/platform.h"
 #include "resources/menus.h"
 #include "sound/z80_link.h"
@@ -37,6 +39,9 @@ bool desktop_startup(const std::string& command_line, const StartOptions& option
     load_settings();
     if (options.zoom >= 1 && options.zoom <= 4) zoom = options.zoom;
     autorun_this_run = options.run;
+    shown_speed_percent = -1;
+    restart_speed_meter();
+    set_main_window_title(APP_TITLE);
     if (!create_main_window()) {
         platform::message_box(platform::NO_WINDOW, "An error has occured creating the application window.", APP_TITLE,
                               platform::MESSAGE_ERROR);

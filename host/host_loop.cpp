@@ -90,8 +90,9 @@ int run_host_loop()
             step_once();
             if (presented_frames != frames_before) break;
         }
-        // Cheats hold their values from frame to frame.
-        if (presented_frames != frames_before) apply_cheats();
+        // Cheats hold their values: after every slice, so at least once a frame
+        // (a slice ends at each presented frame), presented or not.
+        apply_cheats();
         platform::process_events();
         pacer.count();
         sample_speed(platform::time_us(), total_cycles, host_can_step());

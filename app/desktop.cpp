@@ -80,6 +80,8 @@ bool desktop_startup(const std::string& command_line, const StartOptions& option
         }
     }
     machine_reset();
+    // After the ROM's load, which empties the log.
+    warn_if_settings_cannot_be_saved();
     if (options.full_screen) set_full_screen_mode(true);
     // The debugger window, shown after the main window, lies over it: the game's
     // window comes back to the front with the keyboard.

@@ -1,4 +1,5 @@
 #include "app/console.h"
+#include "app/console_video.h"
 
 #include <cctype>
 #include <cstdio>
@@ -416,6 +417,10 @@ const std::vector<ConsoleCommand> console_commands = {
     {"input", "input BITS", "controller bits the next poll reports", cmd_input},
     {"screenshot", "screenshot FILE.png", "write the frame buffer as a PNG", cmd_screenshot},
     {"pixel", "pixel X Y", "one frame-buffer pixel", cmd_pixel},
+    {"tiles", "tiles FILE [PALETTE]", "the 512 tiles as a PNG (mono, sprite:N, plane1:N, plane2:N)", cmd_tiles},
+    {"plane", "plane 1|2|window FILE", "a whole 256 x 256 map as a PNG, the visible part outlined", cmd_plane},
+    {"sprites", "sprites", "the 64 sprite entries, one a line", cmd_sprites},
+    {"palettes", "palettes", "the colour palettes' values, then the monochrome shades", cmd_palettes},
     {"help", "help", "list the commands", cmd_help},
     {"quit", "quit", "stop reading commands", cmd_quit},
 };

@@ -3,6 +3,7 @@
 #include "core/machine.h"
 #include "debugger/debugger_control.h"
 #include "host/cheats.h"
+#include "debugger/video_viewer.h"
 #include "host/display.h"
 #include "host/fast_forward.h"
 #include "host/main_window.h"
@@ -93,6 +94,7 @@ int run_host_loop()
         // Cheats hold their values: after every slice, so at least once a frame
         // (a slice ends at each presented frame), presented or not.
         apply_cheats();
+        video_viewer_tick();
         platform::process_events();
         pacer.count();
         sample_speed(platform::time_us(), total_cycles, host_can_step());

@@ -6,6 +6,7 @@
 
 #include "debugger/debugger_control.h"
 #include "debugger/message_log.h"
+#include "debugger/video_viewer.h"
 #include "host/host_loop.h"
 #include "host/input.h"
 #include "host/fast_forward.h"
@@ -30,7 +31,7 @@ enum class Rule {
 };
 
 // Where a window's default position comes from on a first start.
-enum class Place { None, MainX, MainY, DebugX, DebugY, CodeX, CodeY, RegX, RegY, MemX, MemY };
+enum class Place { None, MainX, MainY, DebugX, DebugY, CodeX, CodeY, RegX, RegY, MemX, MemY, VideoX, VideoY };
 
 struct NumberSetting {
     const char* name;
@@ -63,6 +64,8 @@ const NumberSetting number_settings[] = {
     {"regview_y", &regview_y, Rule::ViewY, 0, Place::RegY},
     {"memview_x", &memview_x, Rule::ViewX, 0, Place::MemX},
     {"memview_y", &memview_y, Rule::ViewY, 0, Place::MemY},
+    {"videoview_x", &videoview_x, Rule::ViewX, 0, Place::VideoX},
+    {"videoview_y", &videoview_y, Rule::ViewY, 0, Place::VideoY},
     {"filter_sound", &filter_sound, Rule::Flag, 0},
     {"filter_flags", &filter_flags, Rule::Flag, 0},
     {"filter_cycle", &filter_cycle, Rule::Flag, 0},
@@ -96,8 +99,9 @@ constexpr const char* DIR_DEFAULT = ".\\ROMS\\";
 const char* const save_order[] = {
     "zoom", "dir", "button_a", "button_b", "button_o", "key_a", "key_b", "key_o", "key_u", "key_d", "key_l", "key_r",
     "mainview_x", "mainview_y", "debugview_x", "debugview_y", "codeview_x", "codeview_y", "regview_x", "regview_y",
-    "memview_x", "memview_y", "filter_sound", "filter_flags", "filter_cycle", "filter_instr", "filter_dma",
-    "filter_eeprom", "filter_bios", "filter_mem", "throttle", "autorun", "pause_unfocused", "key_fast",
+    "memview_x", "memview_y", "videoview_x", "videoview_y", "filter_sound", "filter_flags", "filter_cycle",
+    "filter_instr", "filter_dma", "filter_eeprom", "filter_bios", "filter_mem", "throttle", "autorun",
+    "pause_unfocused", "key_fast",
 };
 
 int layout_position(const WindowLayout& l, Place place)
@@ -113,6 +117,8 @@ int layout_position(const WindowLayout& l, Place place)
     case Place::RegY: return l.registers.y;
     case Place::MemX: return l.memory.x;
     case Place::MemY: return l.memory.y;
+    case Place::VideoX: return l.video.x;
+    case Place::VideoY: return l.video.y;
     case Place::None: break;
     }
     return 0;

@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 #include "resources/dialogs.h"
+#include "resources/video_dialog.h"
 #include "video/renderer.h"
 
 namespace {
@@ -89,7 +90,8 @@ WindowLayout layout_windows(int screen_width, int screen_height, const WindowSiz
         main.x = (screen_width - pair_width) / 2;
         // A little above the middle, but high enough to leave the tallest
         // viewer room below the game window where the screen allows.
-        const int tallest = std::max({sizes.code.height, sizes.registers.height, sizes.memory.height});
+        const int tallest =
+            std::max({sizes.code.height, sizes.registers.height, sizes.memory.height, sizes.video.height});
         main.y = std::max(0, std::min((screen_height - pair_height) / 4,
                                       screen_height - m.height - WINDOW_GAP - tallest));
         debugger.x = main.right() + WINDOW_GAP;
@@ -111,9 +113,9 @@ WindowLayout layout_windows(int screen_width, int screen_height, const WindowSiz
     WindowLayout layout;
     layout.main = {main.x, main.y};
     layout.debugger = {debugger.x, debugger.y};
-    WindowPlace* viewer_places[] = {&layout.code, &layout.registers, &layout.memory};
-    const WindowSize viewer_sizes[] = {sizes.code, sizes.registers, sizes.memory};
-    for (int i = 0; i < 3; ++i) {
+    WindowPlace* viewer_places[] = {&layout.code, &layout.registers, &layout.memory, &layout.video};
+    const WindowSize viewer_sizes[] = {sizes.code, sizes.registers, sizes.memory, sizes.video};
+    for (int i = 0; i < 4; ++i) {
         const Box b = place_viewer(placed, viewer_sizes[i], screen_width, screen_height);
         *viewer_places[i] = {b.x, b.y};
         placed.push_back(b);
@@ -139,7 +141,8 @@ WindowSizes current_window_sizes(int zoom_factor)
     } dialogs[] = {{DIALOG_DEBUGGER, &sizes.debugger},
                    {DIALOG_CODE, &sizes.code},
                    {DIALOG_REGISTERS, &sizes.registers},
-                   {DIALOG_MEMORY, &sizes.memory}};
+                   {DIALOG_MEMORY, &sizes.memory},
+                   {DIALOG_VIDEO, &sizes.video}};
     for (const auto& d : dialogs) platform::dialog_outer_size(d.id, d.size->width, d.size->height);
     return sizes;
 }

@@ -1,6 +1,7 @@
 // Where the program's windows go on a first start, when no position is stored:
 // the game window left of centre, the debugger window to its right, the code,
-// register and memory viewers in the free space around them, all on the screen.
+// register, memory and video viewers in the free space around them, all on the
+// screen.
 //
 //   WindowSizes sizes = current_window_sizes(zoom);
 //   WindowLayout layout = layout_windows(1920, 1080, sizes);
@@ -17,11 +18,11 @@ struct WindowSize {
 
 // Outer sizes, frames included.
 struct WindowSizes {
-    WindowSize main, debugger, code, registers, memory;
+    WindowSize main, debugger, code, registers, memory, video;
 };
 
 struct WindowLayout {
-    WindowPlace main, debugger, code, registers, memory;
+    WindowPlace main, debugger, code, registers, memory, video;
 };
 
 // Pixels between neighbouring windows.

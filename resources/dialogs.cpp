@@ -6,6 +6,7 @@
 #include "resources/viewer_dialogs.h"
 #include "resources/host_dialogs.h"
 #include "resources/player_dialogs.h"
+#include "resources/video_dialog.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ const DialogTemplate* const all_dialogs[] = {
     &paths_dialog_template,
     &cheats_dialog_template,
     &cheat_search_dialog_template,
+    &video_viewer_template,
 };
 
 } // namespace

@@ -61,6 +61,12 @@ constexpr int CMD_SAVE_STATE = 40049;
 constexpr int CMD_LOAD_STATE = 40050;
 constexpr int CMD_PATHS = 40051;
 constexpr int CMD_LIMIT_SPEED = 40052;
+// Help > Debugger Windows: bring up one of the debugger's windows.
+constexpr int CMD_SHOW_DEBUGGER = 40080;
+constexpr int CMD_SHOW_CODE = 40081;
+constexpr int CMD_SHOW_MEMORY = 40082;
+constexpr int CMD_SHOW_REGISTERS = 40083;
+constexpr int CMD_SHOW_VIDEO = 40084;
 // The player's commands: screenshot, run on load, pause when inactive, and the
 // recent games at the bottom of the Game menu (a separator with an id, so it
 // can be hidden, and eight items).

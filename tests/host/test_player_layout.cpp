@@ -40,32 +40,40 @@ TEST(FirstStartLayout, KeepsTheGameWindowAndTheDebuggerApartOnEveryScreen)
         const WindowLayout l = layout_windows(s.width, s.height, sizes);
         const Box main = box(l.main, sizes.main), debugger = box(l.debugger, sizes.debugger);
         const Box viewers[] = {box(l.code, sizes.code), box(l.registers, sizes.registers),
-                               box(l.memory, sizes.memory)};
+                               box(l.memory, sizes.memory), box(l.video, sizes.video)};
         SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) + " zoom " + std::to_string(s.zoom));
         EXPECT_FALSE(overlaps(main, debugger));
         EXPECT_TRUE(inside(main, s.width, s.height));
         EXPECT_TRUE(inside(debugger, s.width, s.height));
         EXPECT_LT(main.x + main.w / 2, s.width / 2) << "the game window sits left of centre";
         for (const Box& v : viewers) {
-            EXPECT_TRUE(inside(v, s.width, s.height));
-            if (s.room_for_viewers) {
-                EXPECT_FALSE(overlaps(v, main));
+            // A window bigger than the screen keeps its top-left corner on it.
+            if (v.w <= s.width && v.h <= s.height) {
+                EXPECT_TRUE(inside(v, s.width, s.height));
+            } else {
+                EXPECT_TRUE(v.x == 0 || v.y == 0);
             }
         }
+        // The video viewer is as big as a small screen; the other three keep
+        // off the game window wherever there is room.
+        if (s.room_for_viewers) {
+            for (int i = 0; i < 3; ++i) EXPECT_FALSE(overlaps(viewers[i], main)) << i;
+        }
         // With room to spare nothing overlaps at all.
-        if (s.width >= 1920) {
+        if (s.width >= 2560) {
             for (const Box& v : viewers) EXPECT_FALSE(overlaps(v, debugger));
+            for (const Box& v : viewers) EXPECT_FALSE(overlaps(v, main));
         }
     }
 }
 
 TEST(FirstStartLayout, ANarrowScreenPutsTheDebuggerBelowAndATinyOneKeepsEverythingOnIt)
 {
-    const WindowSizes sizes{{172, 220}, {480, 300}, {400, 200}, {400, 200}, {500, 300}};
+    const WindowSizes sizes{{172, 220}, {480, 300}, {400, 200}, {400, 200}, {500, 300}, {400, 400}};
     const WindowLayout narrow = layout_windows(600, 900, sizes);
     EXPECT_GE(narrow.debugger.y, narrow.main.y + 220 + WINDOW_GAP);
     const WindowLayout tiny = layout_windows(320, 240, sizes);
-    for (WindowPlace p : {tiny.main, tiny.debugger, tiny.code, tiny.registers, tiny.memory}) {
+    for (WindowPlace p : {tiny.main, tiny.debugger, tiny.code, tiny.registers, tiny.memory, tiny.video}) {
         EXPECT_GE(p.x, 0);
         EXPECT_GE(p.y, 0);
     }

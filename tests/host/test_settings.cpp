@@ -5,6 +5,7 @@
 
 #include "debugger/debugger_control.h"
 #include "debugger/message_log.h"
+#include "debugger/video_viewer.h"
 #include "host/host_loop.h"
 #include "host/input.h"
 #include "host/fast_forward.h"
@@ -69,6 +70,7 @@ TEST_F(Settings, MissingPositionsComeFromTheFirstStartLayout)
         {"codeview_x", &codeview_x, 5},            {"codeview_y", &codeview_y, l.code.y},
         {"regview_x", &regview_x, l.registers.x},  {"regview_y", &regview_y, l.registers.y},
         {"memview_x", &memview_x, l.memory.x},     {"memview_y", &memview_y, l.memory.y},
+        {"videoview_x", &videoview_x, l.video.x},  {"videoview_y", &videoview_y, l.video.y},
     };
     for (const Expected& e : positions) EXPECT_EQ(*e.variable, e.value) << e.name;
     EXPECT_GT(debugview_x, mainview_x);
@@ -154,10 +156,10 @@ TEST_F(Settings, SaveWritesEveryValueInItsOrder)
     const std::vector<std::string> order = {
         "zoom", "dir", "button_a", "button_b", "button_o", "key_a", "key_b", "key_o", "key_u", "key_d", "key_l",
         "key_r", "mainview_x", "mainview_y", "debugview_x", "debugview_y", "codeview_x", "codeview_y", "regview_x",
-        "regview_y", "memview_x", "memview_y", "filter_sound", "filter_flags", "filter_cycle", "filter_instr",
-        "filter_dma", "filter_eeprom", "filter_bios", "filter_mem", "throttle", "autorun", "pause_unfocused",
-        "key_fast", "recent1", "recent2", "recent3", "recent4", "recent5", "recent6", "recent7", "recent8",
-        "save_dir", "state_dir", "screenshot_dir",
+        "regview_y", "memview_x", "memview_y", "videoview_x", "videoview_y", "filter_sound", "filter_flags",
+        "filter_cycle", "filter_instr", "filter_dma", "filter_eeprom", "filter_bios", "filter_mem", "throttle",
+        "autorun", "pause_unfocused", "key_fast", "recent1", "recent2", "recent3", "recent4", "recent5", "recent6",
+        "recent7", "recent8", "save_dir", "state_dir", "screenshot_dir",
     };
     EXPECT_EQ(headless::written_names(), order);
     std::string saved_dir;

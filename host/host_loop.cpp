@@ -1,5 +1,6 @@
 #include "host/host_loop.h"
 
+#include "cartridge/flash_save.h"
 #include "core/machine.h"
 #include "debugger/debugger_control.h"
 #include "host/cheats.h"
@@ -96,6 +97,7 @@ int run_host_loop()
         apply_cheats();
         video_viewer_tick();
         platform::process_events();
+        flash_save_when_idle(platform::tick_count_ms());
         pacer.count();
         sample_speed(platform::time_us(), total_cycles, host_can_step());
         if (!throttle || fast_forwarding) {

@@ -4,8 +4,6 @@
 
 #include "resources/player_dialogs.h"
 
-std::string save_dir;
-std::string state_dir;
 std::string screenshot_dir;
 
 namespace {
@@ -29,6 +27,14 @@ void paths_proc(platform::Window dialog, int id, int notification)
 {
     if (notification == platform::NOTIFY_INIT) {
         for (const PathEdit& e : path_edits) platform::set_control_text(dialog, e.id, *e.folder);
+        // What an empty box stands for.
+        const std::string saves = save_dir, states = state_dir;
+        save_dir.clear();
+        state_dir.clear();
+        platform::set_control_text(dialog, IDC_PATH_SAVES_DEFAULT, "Empty: " + saves_folder());
+        platform::set_control_text(dialog, IDC_PATH_STATES_DEFAULT, "Empty: " + states_folder());
+        save_dir = saves;
+        state_dir = states;
         platform::set_control_text(dialog, IDC_PATH_SCREENSHOTS_DEFAULT, "Empty: " + default_screenshot_folder());
         return;
     }

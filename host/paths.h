@@ -7,10 +7,9 @@
 #pragma once
 #include <string>
 
+#include "cartridge/flash_save.h" // save_dir, state_dir and their default folders
 #include "platform/platform.h"
 
-extern std::string save_dir;
-extern std::string state_dir;
 extern std::string screenshot_dir;
 
 // $XDG_PICTURES_DIR/Varnel, else $HOME/Pictures/Varnel; empty when neither is set.

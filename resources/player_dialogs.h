@@ -13,6 +13,8 @@ constexpr int IDC_PATH_SAVES = 1301;
 constexpr int IDC_PATH_STATES = 1302;
 constexpr int IDC_PATH_SCREENSHOTS = 1303;
 constexpr int IDC_PATH_SCREENSHOTS_DEFAULT = 1304;
+constexpr int IDC_PATH_SAVES_DEFAULT = 1305;
+constexpr int IDC_PATH_STATES_DEFAULT = 1306;
 
 // Cheats (dialog 131, modal).
 constexpr int IDC_CHEATS_OK = 2;

@@ -15,6 +15,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMainWindow>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMessageBox>
@@ -163,7 +164,15 @@ void build_menu(QMenuBar* bar, const MenuTemplate& menu, platform::Window handle
             }
             break;
         case MenuItemKind::Command: {
-            QAction* action = open.empty() ? bar->addAction(item.text) : open.back()->addAction(item.text);
+            // "Text\tKey": the key after the tab is the item's shortcut, in any of the program's windows.
+            const QString text = QString::fromUtf8(item.text);
+            const qsizetype tab = text.indexOf('\t');
+            const QString label = tab < 0 ? text : text.left(tab);
+            QAction* action = open.empty() ? bar->addAction(label) : open.back()->addAction(label);
+            if (tab >= 0) {
+                action->setShortcut(QKeySequence(text.mid(tab + 1)));
+                action->setShortcutContext(Qt::ApplicationShortcut);
+            }
             action->setEnabled(!(item.flags & MENU_GRAYED));
             if (item.flags & MENU_CHECKED) {
                 action->setCheckable(true);

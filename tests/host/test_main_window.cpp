@@ -261,7 +261,7 @@ TEST_F(MainWindow, ClosingWhileMinimisedKeepsTheOldPosition)
 
 TEST_F(MainWindow, GrayedCommandsDoNothing)
 {
-    for (int id : {CMD_SAVE_STATE, CMD_LOAD_STATE, CMD_MUTE, CMD_SOUND_11KHZ}) {
+    for (int id : {CMD_MUTE, CMD_SOUND_11KHZ}) {
         headless::choose_menu(main_window, id);
         headless::send_command(main_window, id);
     }

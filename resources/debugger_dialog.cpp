@@ -40,22 +40,23 @@ const ControlTemplate controls[] = {
     {IDC_FILTER_DMA, ControlKind::AutoCheckBox, "DMA Access", STYLE_NONE, 145, 235, 52, 10},
     {IDC_FILTER_EEPROM, ControlKind::AutoCheckBox, "EEPROM Commands", STYLE_NONE, 145, 245, 79, 10},
     {IDC_FILTER_CYCLE, ControlKind::AutoCheckBox, "Incorrect Timing", STYLE_NONE, 145, 255, 80, 10},
-    {IDC_STEP_OVER, ControlKind::Button, "Step Over", STYLE_NONE, 5, 275, 60, 15},
-    {IDC_STEP_OUT, ControlKind::Button, "Step Out", STYLE_NONE, 70, 275, 60, 15},
-    {-1, ControlKind::GroupBox, "Breakpoints", STYLE_NONE, 5, 293, 260, 75},
-    {IDC_BREAKPOINT_LIST, ControlKind::List, "", STYLE_NOTIFY | STYLE_VSCROLL | STYLE_NO_INTEGRAL_HEIGHT, 10, 303, 175, 45},
-    {IDC_BREAKPOINT_ENTRY, ControlKind::Edit, "", STYLE_AUTO_HSCROLL, 10, 351, 175, 12},
-    {IDC_BREAKPOINT_ADD, ControlKind::Button, "Add", STYLE_NONE, 190, 303, 35, 14},
-    {IDC_BREAKPOINT_REMOVE, ControlKind::Button, "Remove", STYLE_NONE, 227, 303, 35, 14},
-    {IDC_BREAKPOINT_ENABLE, ControlKind::Button, "On/Off", STYLE_NONE, 190, 319, 35, 14},
-    {IDC_BREAKPOINT_EDIT, ControlKind::Button, "Edit", STYLE_NONE, 227, 319, 35, 14},
+    // A column of its own to the right, so the window keeps its height.
+    {IDC_STEP_OVER, ControlKind::Button, "Step Over", STYLE_NONE, 270, 125, 62, 15},
+    {IDC_STEP_OUT, ControlKind::Button, "Step Out", STYLE_NONE, 337, 125, 62, 15},
+    {-1, ControlKind::GroupBox, "Breakpoints", STYLE_NONE, 270, 145, 130, 125},
+    {IDC_BREAKPOINT_LIST, ControlKind::List, "", STYLE_NOTIFY | STYLE_VSCROLL | STYLE_NO_INTEGRAL_HEIGHT, 275, 155, 120, 70},
+    {IDC_BREAKPOINT_ENTRY, ControlKind::Edit, "", STYLE_AUTO_HSCROLL, 275, 229, 120, 12},
+    {IDC_BREAKPOINT_ADD, ControlKind::Button, "Add", STYLE_NONE, 275, 247, 28, 14},
+    {IDC_BREAKPOINT_REMOVE, ControlKind::Button, "Remove", STYLE_NONE, 305, 247, 32, 14},
+    {IDC_BREAKPOINT_ENABLE, ControlKind::Button, "On/Off", STYLE_NONE, 339, 247, 30, 14},
+    {IDC_BREAKPOINT_EDIT, ControlKind::Button, "Edit", STYLE_NONE, 371, 247, 24, 14},
 };
 
 } // namespace
 
 // Modeless, caption bar with a close box, not resizable.
 const DialogTemplate debugger_dialog_template = {
-    DIALOG_DEBUGGER, "Debugger - Varnel", 0, 0, 269, 372, "Courier New", 8, false, controls, int(std::size(controls)),
+    DIALOG_DEBUGGER, "Debugger - Varnel", 0, 0, 404, 273, "Courier New", 8, false, controls, int(std::size(controls)),
 };
 
 const DebuggerShortcut debugger_shortcuts[6] = {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/time_base.h"
 #include "debugger/debugger_control.h"
 #include "debugger/message_log.h"
 #include "host/host_loop.h"
@@ -61,6 +62,7 @@ const NumberSetting number_settings[] = {
     {"filter_bios", &filter_bios, Rule::Flag, 0},
     {"filter_mem", &filter_mem, Rule::Flag, 0},
     {"throttle", &throttle, Rule::Flag, 1},
+    {"timing", &timing_model, Rule::Flag, TIMING_HARDWARE},
 };
 
 constexpr const char* DIR_DEFAULT = ".\\ROMS\\";
@@ -70,7 +72,7 @@ const char* const save_order[] = {
     "zoom", "dir", "button_a", "button_b", "button_o", "key_a", "key_b", "key_o", "key_u", "key_d", "key_l", "key_r",
     "mainview_x", "mainview_y", "debugview_x", "debugview_y", "codeview_x", "codeview_y", "regview_x", "regview_y",
     "memview_x", "memview_y", "filter_sound", "filter_flags", "filter_cycle", "filter_instr", "filter_dma",
-    "filter_eeprom", "filter_bios", "filter_mem", "throttle",
+    "filter_eeprom", "filter_bios", "filter_mem", "throttle", "timing",
 };
 
 int clamp_position(uint32_t stored, int limit)

@@ -23,6 +23,7 @@ const MenuItemTemplate main_menu_items[] = {
     {K::Popup, 0, "&Options", MENU_NONE},
         {K::Command, CMD_CONTROLS, "&Controls...", MENU_NONE},
         {K::Command, CMD_LIMIT_SPEED, "Limit &Speed", MENU_NONE},
+        {K::Command, CMD_ACCURATE_TIMING, "&Accurate Timing", MENU_NONE},
         {K::Command, CMD_PATHS, "&Paths...", MENU_GRAYED},
         {K::Separator, 0, "", MENU_NONE},
         {K::Popup, 0, "&Display", MENU_NONE},

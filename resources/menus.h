@@ -61,3 +61,4 @@ constexpr int CMD_SAVE_STATE = 40049;
 constexpr int CMD_LOAD_STATE = 40050;
 constexpr int CMD_PATHS = 40051;
 constexpr int CMD_LIMIT_SPEED = 40052;
+constexpr int CMD_ACCURATE_TIMING = 40053;

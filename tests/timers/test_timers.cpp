@@ -2,6 +2,7 @@
 
 #include "core/interrupts.h"
 #include "core/machine.h"
+#include "core/time_base.h"
 #include "core/timers.h"
 #include "cpu/registers.h"
 #include "host/display.h"
@@ -17,11 +18,14 @@ constexpr uint32_t handler(int number) { return 0x4000 + 0x10 * uint32_t(number)
 constexpr uint16_t compare_register[4] = {0x22, 0x23, 0x26, 0x27};
 constexpr uint16_t priority_register[4] = {0x73, 0x74, 0x79, 0x7A};
 
+// The timers and the line clock as the one-clock-per-state model runs them
+// (the hardware model's differences are tested after them).
 class Timers : public MachineTest {
 protected:
     void SetUp() override
     {
         MachineTest::SetUp();
+        timing_model = TIMING_ONE_CLOCK_PER_STATE;
         for (int n : {5, 7, 8, 9, 10}) store32(&internal_ram[0x6FB8 + 4 * n], handler(n));
         set_XSP(STACK_TOP);
         regs.PC = ORIGINAL_PC;

@@ -39,9 +39,10 @@ void write_sized(uint32_t a, int size, uint32_t v)
     else write_long(a, v);
 }
 
-// Priority of channel n's end interrupt: 0x79 holds channels 0 and 1, 0x7A
-// channels 2 and 3, the even channel in bits 2-0, the odd one in bits 6-4.
-int end_priority(int n) { return (internal_ram[0x79 + n / 2] >> ((n & 1) * 4)) & 7; }
+// Priority of channel n's end interrupt: bits 6-4 of the register whose bits
+// 2-0 hold timer n's priority, where the firmware's INTLVSET puts it.
+constexpr uint16_t end_priority_register[4] = {0x73, 0x74, 0x79, 0x7A};
+int end_priority(int n) { return (internal_ram[end_priority_register[n]] >> 4) & 7; }
 
 void transfer(int n)
 {

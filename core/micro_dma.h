@@ -13,8 +13,9 @@
 // and counts DMACn down; the counter mode (DMAMn = 0x14) only counts up DMASn.
 // When DMACn reaches 0 the start vector is cleared and the channel's end
 // interrupt (numbers 14-17, vectors 0x6FF0-0x6FFC) is requested; it waits until
-// the mask accepts the priority in 0x79 (bits 2-0 channel 0, 6-4 channel 1) or
-// 0x7A (channels 2, 3). Priority 0 or 7 disables it. The control registers
+// the mask accepts its priority, bits 6-4 of 0x73, 0x74, 0x79 or 0x7A for
+// channels 0-3 (the high nibbles of the timers' priority registers, as the
+// firmware's INTLVSET sets them). Priority 0 or 7 disables it. The control registers
 // are reached by LDC (cpu/control_registers.h); transfers cost the CPU the
 // datasheet's states, charged to the step they happen in.
 #pragma once

@@ -4,6 +4,7 @@
 #include "core/micro_dma.h"
 #include "core/time_base.h"
 #include "core/timers.h"
+#include "cartridge/flash.h"
 #include "cartridge/rom.h"
 #include "cartridge/system_rom.h"
 #include "cpu/execute.h"
@@ -22,6 +23,7 @@ void machine_reset()
 {
     debug_log("Resetting...\n");
     memory_reset();
+    flash_reset();
     cpu_reset();
     timers_reset();
     micro_dma_reset();

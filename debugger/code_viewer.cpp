@@ -54,37 +54,30 @@ void show_running_notices()
 void show_history()
 {
     clear_list(IDC_CODE_HISTORY);
-    const uint32_t saved = regs.PC;
-    memory_exceptions_muted = true;
     int32_t* history = instruction_history();
     for (int j = 0; j < HISTORY_SLOTS; ++j) {
         if (history[j] == -1) continue;
-        regs.PC = uint32_t(history[j]);
-        memory_exception_raised = false;
-        instruction_alert = false;
-        const std::string line = disassemble();
-        if (memory_exception_raised) {
+        uint32_t at = uint32_t(history[j]);
+        const Disassembly d = disassemble_at(at);
+        if (d.unreadable) {
             add_line(IDC_CODE_HISTORY, "    ???: Bad Execution Address");
             history[j] = -1;
         } else {
-            add_line(IDC_CODE_HISTORY, marked(uint32_t(history[j]), line));
+            add_line(IDC_CODE_HISTORY, marked(uint32_t(history[j]), d.line));
         }
     }
-    memory_exceptions_muted = false;
-    regs.PC = saved;
 }
 
 void show_listing()
 {
     clear_list(IDC_CODE_LISTING);
     const uint32_t start = regs.PC;
-    memory_exceptions_muted = true;
+    uint32_t next = start;
     for (int j = 0; j < LISTING_LINES; ++j) {
-        const uint32_t a = regs.PC;
-        memory_exception_raised = false;
-        instruction_alert = false;
-        const std::string line = disassemble();
-        if (memory_exception_raised) {
+        const uint32_t a = next;
+        const Disassembly d = disassemble_at(next);
+        const std::string& line = d.line;
+        if (d.unreadable) {
             if (j == 0) {
                 char text[48];
                 std::snprintf(text, sizeof text, "    ???: $PC = 0x%06x", a);
@@ -96,8 +89,6 @@ void show_listing()
         auto_disassembly_address[j] = int32_t(a);
         add_line(IDC_CODE_LISTING, a == start ? "==> " + line : marked(a, line));
     }
-    memory_exceptions_muted = false;
-    regs.PC = start;
 }
 
 void line_chosen(int list)

@@ -8,13 +8,16 @@
 //
 // Tables: [SGL] by the first byte; [SRC], [DST], [REG] by the second byte. Each
 // entry is a plain `void()` handler; empty slots hold the table's unknown
-// handler, which writes the unknown-instruction message.
+// handler, which writes the unknown-instruction message. Each table is built at
+// compile time from the handler column of cpu/instructions.inc, in the file of
+// its handlers.
 #pragma once
 #include <array>
 #include <cstdint>
 
 #include "cpu/alu.h"
 #include "cpu/fetch.h"
+#include "cpu/instructions.h"
 #include "cpu/registers.h"
 #include "debugger/message_log.h"
 #include "memory/memory.h"
@@ -27,7 +30,7 @@ extern uint8_t second_opcode;
 extern uint32_t effective_address;
 extern uint8_t register_code;       // operand register of a [REG] instruction
 extern bool register_code_given;
-extern uint8_t operand_size;        // 0 byte, 1 word, 2 long
+extern uint8_t operand_size;        // OperandSize: SIZE_BYTE, SIZE_WORD, SIZE_LONG
 extern uint8_t R_field;             // second_opcode & 7 in [REG]
 extern uint8_t cycle_count;         // 0: not set, the instruction costs 8
 
@@ -44,7 +47,17 @@ void src_unknown();
 void dst_unknown();
 void reg_unknown();
 
-// Whether a slot has an instruction (the disassembler's tables must agree).
+// Builds a dispatch table: a row's handler into each of its codes (cpu/instructions.inc).
+// All rows of a code name the same handler; two different ones stop the compilation.
+constexpr void put_handler(std::array<Handler, 256>& t, Handler unknown, int first, int last, Handler h)
+{
+    for (int op = first; op <= last; ++op) {
+        if (t[size_t(op)] != unknown && t[size_t(op)] != h) throw "two handlers for one code";
+        t[size_t(op)] = h;
+    }
+}
+
+// Whether a slot has an instruction.
 inline bool has_sgl_handler(uint8_t op) { return sgl_table[op] != &sgl_unknown; }
 inline bool has_src_handler(uint8_t op) { return src_table[op] != &src_unknown; }
 inline bool has_dst_handler(uint8_t op) { return dst_table[op] != &dst_unknown; }

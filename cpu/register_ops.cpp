@@ -332,88 +332,15 @@ constexpr std::array<Handler, 256> build_reg_table()
 {
     std::array<Handler, 256> t{};
     t.fill(&reg_unknown);
-    auto range = [&t](int first, int last, Handler h) {
-        for (int op = first; op <= last; ++op) t[op] = h;
-    };
-    // 0x00-0x1F
-    t[0x03] = reg_ld_imm;
-    t[0x04] = reg_push;
-    t[0x05] = reg_pop;
-    t[0x06] = reg_cpl;
-    t[0x07] = reg_neg;
-    t[0x08] = reg_mul_div_imm<MULDIV_MUL>;
-    t[0x09] = reg_mul_div_imm<MULDIV_MULS>;
-    t[0x0A] = reg_mul_div_imm<MULDIV_DIV>;
-    t[0x0B] = reg_mul_div_imm<MULDIV_DIVS>;
-    t[0x0C] = reg_link;
-    t[0x0D] = reg_unlk;
-    t[0x0E] = reg_bs1f;
-    t[0x0F] = reg_bs1b;
-    t[0x10] = reg_daa;
-    t[0x12] = reg_extz;
-    t[0x13] = reg_exts;
-    t[0x14] = reg_paa;
-    t[0x16] = reg_mirr;
-    t[0x19] = reg_mula;
-    t[0x1C] = reg_djnz;
-    // 0x20-0x3F: carry-flag bit operations, LDC, bit operations, modulo counters
-    t[0x20] = reg_andcf_imm;
-    t[0x21] = reg_orcf_imm;
-    t[0x22] = reg_xorcf_imm;
-    t[0x23] = reg_ldcf_imm;
-    t[0x24] = reg_stcf_imm;
-    t[0x28] = reg_andcf_a;
-    t[0x29] = reg_orcf_a;
-    t[0x2A] = reg_xorcf_a;
-    t[0x2B] = reg_ldcf_a;
-    t[0x2C] = reg_stcf_a;
-    t[0x2E] = reg_ldc_store;
-    t[0x2F] = reg_ldc_load;
-    t[0x30] = reg_bit_imm<BIT_RES>;
-    t[0x31] = reg_bit_imm<BIT_SET>;
-    t[0x32] = reg_bit_imm<BIT_CHG>;
-    t[0x33] = reg_bit_imm<BIT_TEST>;
-    t[0x34] = reg_tset;
-    t[0x38] = reg_minc1;
-    t[0x39] = reg_minc2;
-    t[0x3A] = reg_minc4;
-    t[0x3C] = reg_mdec1;
-    t[0x3D] = reg_mdec2;
-    t[0x3E] = reg_mdec4;
-    // 0x40-0x7F
-    range(0x40, 0x47, reg_mul_div_r<MULDIV_MUL>);
-    range(0x48, 0x4F, reg_mul_div_r<MULDIV_MULS>);
-    range(0x50, 0x57, reg_mul_div_r<MULDIV_DIV>);
-    range(0x58, 0x5F, reg_mul_div_r<MULDIV_DIVS>);
-    range(0x60, 0x67, reg_inc_dec<true>);
-    range(0x68, 0x6F, reg_inc_dec<false>);
-    range(0x70, 0x7F, reg_scc);
-    // 0x80-0xFF: eight-slot groups
-    range(0x80, 0x87, reg_alu_R_r<ALU_ADD>);
-    range(0x88, 0x8F, reg_ld_R_r);
-    range(0x90, 0x97, reg_alu_R_r<ALU_ADC>);
-    range(0x98, 0x9F, reg_ld_r_R);
-    range(0xA0, 0xA7, reg_alu_R_r<ALU_SUB>);
-    range(0xA8, 0xAF, reg_ld_r3);
-    range(0xB0, 0xB7, reg_alu_R_r<ALU_SBC>);
-    range(0xB8, 0xBF, reg_ex);
-    range(0xC0, 0xC7, reg_alu_R_r<ALU_AND>);
-    const Handler with_immediate[8] = {reg_alu_imm<ALU_ADD>, reg_alu_imm<ALU_ADC>, reg_alu_imm<ALU_SUB>,
-                                       reg_alu_imm<ALU_SBC>, reg_alu_imm<ALU_AND>, reg_alu_imm<ALU_XOR>,
-                                       reg_alu_imm<ALU_OR>,  reg_alu_imm<ALU_CP>};
-    for (int i = 0; i < 8; ++i) t[0xC8 + i] = with_immediate[i];
-    range(0xD0, 0xD7, reg_alu_R_r<ALU_XOR>);
-    range(0xD8, 0xDF, reg_cp_r3);
-    range(0xE0, 0xE7, reg_alu_R_r<ALU_OR>);
-    const Handler by_count[8] = {reg_shift_imm<SHIFT_RLC>, reg_shift_imm<SHIFT_RRC>, reg_rl_imm,
-                                 reg_rr_imm,               reg_shift_imm<SHIFT_SLA>, reg_shift_imm<SHIFT_SRA>,
-                                 reg_shift_imm<SHIFT_SLL>, reg_shift_imm<SHIFT_SRL>};
-    for (int i = 0; i < 8; ++i) t[0xE8 + i] = by_count[i];
-    range(0xF0, 0xF7, reg_alu_R_r<ALU_CP>);
-    const Handler by_a[8] = {reg_shift_a<SHIFT_RLC>, reg_shift_a<SHIFT_RRC>, reg_rl_a,
-                             reg_rr_a,               reg_shift_a<SHIFT_SLA>, reg_shift_a<SHIFT_SRA>,
-                             reg_shift_a<SHIFT_SLL>, reg_shift_a<SHIFT_SRL>};
-    for (int i = 0; i < 8; ++i) t[0xF8 + i] = by_a[i];
+#define REG(first, last, sizes, rule, cycles, handler, ...) put_handler(t, &reg_unknown, first, last, handler);
+#define SGL(...)
+#define SRC(...)
+#define DST(...)
+#include "cpu/instructions.inc"
+#undef SGL
+#undef SRC
+#undef DST
+#undef REG
     return t;
 }
 

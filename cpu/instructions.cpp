@@ -12,8 +12,10 @@ constexpr uint8_t ALL = SIZES_ALL, BW = SIZES_BW, B = SIZES_B, W = SIZES_W, L = 
 constexpr FirstByteRule ANY = FirstByteRule::Any, NOT5 = FirstByteRule::Not5, IS5 = FirstByteRule::Is5,
                         ODD = FirstByteRule::Odd;
 
+constexpr InstructionCost cost(uint8_t states, uint8_t element_states = 0) { return {states, element_states}; }
+#define REPEATS(element, last) last, element
 #define VARNEL_ROW(first, last, sizes, rule, cycles, handler, format, ...)                                            \
-    InstructionRow{first, last, sizes, rule, cycles, format, {__VA_ARGS__}},
+    InstructionRow{first, last, sizes, rule, cost(cycles), format, {__VA_ARGS__}},
 #define VARNEL_NO_ROW(...)
 
 constexpr InstructionRow sgl_rows[] = {
@@ -66,6 +68,7 @@ constexpr InstructionRow reg_rows[] = {
 
 #undef VARNEL_ROW
 #undef VARNEL_NO_ROW
+#undef REPEATS
 
 // Slot index: for every code of a table, the contiguous run of its rows.
 struct SlotRun {

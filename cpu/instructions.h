@@ -78,12 +78,19 @@ enum class Operand : uint8_t {
 
 constexpr int ROW_OPERANDS = 5;
 
+// What an instruction's handler sets in cycle_count, in states.
+struct InstructionCost {
+    uint8_t states;         // 0: none (the instruction costs 8 and writes a timing notice)
+    uint8_t element_states; // a repeating block instruction: the states of an element after
+                            // which it stays on its own address (states: the last element)
+};
+
 // One form of the slots first..last of a table.
 struct InstructionRow {
     uint8_t first, last;  // slot range (second byte, or first byte for [SGL])
     uint8_t sizes;        // SizeMask; [SGL] and [DST] rows carry SIZES_ALL
     FirstByteRule rule;
-    uint8_t cycles;       // states the handler sets in cycle_count; 0: none (8, and a timing notice)
+    InstructionCost cost;
     const char* format;
     Operand operands[ROW_OPERANDS];
 };

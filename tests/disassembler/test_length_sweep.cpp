@@ -2,7 +2,8 @@
 // groups, every second byte under each addressing form, with random operand bytes and
 // registers, one step of the CPU fetches exactly the bytes the disassembler listed and
 // leaves PC at the disassembler's next address (a jump that is taken goes elsewhere, but
-// still fetches the listed bytes), and its handler sets the cost its row states.
+// still fetches the listed bytes), and its handler sets the cost its row states. A
+// repeating block instruction runs with BC = 1 (its last element) and BC = 2 (it stays).
 #include <random>
 #include <set>
 #include <string>
@@ -47,7 +48,7 @@ TEST_F(LengthSweep, TheCpuStepsOverExactlyTheListedBytes)
 {
     std::mt19937 random(23);
     auto byte = [&random]() { return uint8_t(random()); };
-    int cases = 0, transfers_taken = 0;
+    int cases = 0, transfers_taken = 0, unfinished = 0;
     for (int first = 0; first < 256; ++first) {
         const FirstByteGroup group = first_byte_group(uint8_t(first));
         const bool grouped = group.group != Group::None;
@@ -84,21 +85,50 @@ TEST_F(LengthSweep, TheCpuStepsOverExactlyTheListedBytes)
                     execute_instruction();
                     const std::span<const InstructionRow> rows = rows_of(bytes, second_at);
                     const bool transfer = !rows.empty() && transfers.count(mnemonic_of(rows.front().format));
+                    const InstructionCost cost = rows.empty() ? InstructionCost{0, 0} : rows.front().cost;
+                    for (const InstructionRow& row : rows) {
+                        ASSERT_EQ(row.cost.states, cost.states);
+                        ASSERT_EQ(row.cost.element_states, cost.element_states);
+                    }
                     SCOPED_TRACE(hex_bytes(bytes) + " " + d.line);
                     ASSERT_EQ(uint32_t(instruction_byte_count), listed) << "bytes fetched by the CPU";
-                    if (!transfer) {
-                        ASSERT_EQ(regs.PC, next) << "PC after one step";
+                    if (cost.element_states && regs.PC == CODE) {
+                        // Not finished: BC is still not 0 (a pre-decrement of XBC or a compare
+                        // through XBC moves it as well).
+                        ASSERT_NE(read_reg_word(1), 0);
+                        ASSERT_EQ(cycle_count, cost.element_states);
                     } else {
-                        transfers_taken += regs.PC != next;
+                        if (!transfer) ASSERT_EQ(regs.PC, next) << "PC after one step";
+                        else transfers_taken += regs.PC != next;
+                        // The handler set the cost its row states (0: none, a timing notice).
+                        ASSERT_EQ(cycle_count, cost.states);
                     }
-                    // The handler set the cost its row states (0: none, a timing notice).
-                    ASSERT_EQ(cycle_count, rows.empty() ? 0 : rows.front().cycles);
-                    for (const InstructionRow& row : rows) ASSERT_EQ(row.cycles, rows.front().cycles);
                     ++cases;
+
+                    // A repeating block instruction that has not finished (BC = 2) fetches
+                    // the same bytes and stays on its own address, unless it ends early.
+                    if (cost.element_states == 0) continue;
+                    cpu_reset();
+                    for (int r = 0; r < 8; ++r) write_reg_long(r, 0x5000 + (random() & 0xFFC));
+                    write_reg_word(1, 2);
+                    regs.PC = CODE;
+                    memory_exception_raised = false;
+                    execute_instruction();
+                    ASSERT_EQ(uint32_t(instruction_byte_count), listed);
+                    if (regs.PC == CODE) {
+                        ASSERT_EQ(cycle_count, cost.element_states);
+                        ++unfinished;
+                    } else {
+                        // A match, a memory exception, or BC moved to 0 by the addressing.
+                        ASSERT_TRUE(Z() || memory_exception_raised || read_reg_word(1) == 0) << "ended early";
+                        ASSERT_EQ(regs.PC, next);
+                        ASSERT_EQ(cycle_count, cost.states);
+                    }
                 }
             }
         }
     }
     EXPECT_GT(cases, 100000);
     EXPECT_GT(transfers_taken, 1000); // the jumps were taken often enough to mean something
+    EXPECT_GT(unfinished, 100);
 }

@@ -44,7 +44,7 @@ void reg_pop()
 }
 void reg_cpl()
 {
-    if (operand_size == 2) set_flags(FLAG_H | FLAG_N, FLAG_H | FLAG_N);
+    if (operand_size == SIZE_LONG) set_flags(FLAG_H | FLAG_N, FLAG_H | FLAG_N);
     else at_bw([](auto s) { set_r<SIZE_OF(s)>(alu_cpl<SIZE_OF(s)>(get_r<SIZE_OF(s)>())); });
     timing("CPL", REG);
 }
@@ -59,7 +59,7 @@ void reg_neg()
 // word size), otherwise the double-width register of the first byte's field.
 int immediate_mul_div_destination()
 {
-    if ((operand_size == 0 && first_opcode == 0xC7) || (operand_size == 1 && first_opcode == 0xD7))
+    if ((operand_size == SIZE_BYTE && first_opcode == 0xC7) || (operand_size == SIZE_WORD && first_opcode == 0xD7))
         return register_code;
     return double_width_code_of_field(first_opcode & 7, operand_size);
 }
@@ -126,14 +126,14 @@ void reg_daa()
 }
 void reg_extz()
 {
-    if (operand_size == 1) set_r<1>(get_r<1>() & 0x00FF);
-    else if (operand_size == 2) set_r<2>(get_r<2>() & 0x0000FFFF);
+    if (operand_size == SIZE_WORD) set_r<1>(get_r<1>() & 0x00FF);
+    else if (operand_size == SIZE_LONG) set_r<2>(get_r<2>() & 0x0000FFFF);
     timing("EXTZ", REG);
 }
 void reg_exts()
 {
-    if (operand_size == 1) set_r<1>(uint32_t(sign_extend<0>(get_r<1>())));
-    else if (operand_size == 2) set_r<2>(uint32_t(sign_extend<1>(get_r<2>())));
+    if (operand_size == SIZE_WORD) set_r<1>(uint32_t(sign_extend<0>(get_r<1>())));
+    else if (operand_size == SIZE_LONG) set_r<2>(uint32_t(sign_extend<1>(get_r<2>())));
     timing("EXTS", REG);
 }
 void reg_paa()
@@ -147,7 +147,7 @@ void reg_paa()
 void reg_minc1()
 {
     const uint16_t m = fetch_word(); // read at every size
-    if (operand_size == 1) set_r<1>(alu_minc1(uint16_t(get_r<1>()), m));
+    if (operand_size == SIZE_WORD) set_r<1>(alu_minc1(uint16_t(get_r<1>()), m));
     timing("MINC1", REG);
 }
 
@@ -170,7 +170,7 @@ template<int Size> inline bool has_bit(int n) { return Size != 0 || n < 8; }
 enum BitOp { BIT_RES, BIT_SET, BIT_CHG, BIT_TEST, BIT_LDCF, BIT_STCF };
 template<BitOp Op> inline void bit_op_on_r(int n)
 {
-    if (operand_size == 2) { // long registers: only BIT leaves a trace
+    if (operand_size == SIZE_LONG) { // long registers: only BIT leaves a trace
         if constexpr (Op == BIT_TEST) set_flags(FLAG_H | FLAG_N, FLAG_H);
         return;
     }
@@ -242,7 +242,7 @@ template<bool Increment> void reg_inc_dec()
     at_bwl([n](auto s) {
         constexpr int Size = SIZE_OF(s);
         const uint32_t v = get_r<Size>();
-        if constexpr (Size == 0) set_r<0>(Increment ? alu_inc<0>(v, n) : alu_dec<0>(v, n));
+        if constexpr (Size == SIZE_BYTE) set_r<0>(Increment ? alu_inc<0>(v, n) : alu_dec<0>(v, n));
         else set_r<Size>(Increment ? v + n : v - n);
     });
     timing(Increment ? "INC" : "DEC", REG);

@@ -73,10 +73,10 @@ template<int Direction> inline void compare_element()
 {
     const int pointer = first_opcode & 7;
     const uint32_t p = read_reg_long(pointer);
-    if (operand_size == 0) {
+    if (operand_size == SIZE_BYTE) {
         alu_sub<0>(read_reg_byte(1), read_byte(p), 0);
         write_reg_long(pointer, p + uint32_t(Direction));
-    } else if (operand_size == 1) {
+    } else if (operand_size == SIZE_WORD) {
         alu_sub<1>(read_reg_word(0), read_word(p), 0);
         write_reg_long(pointer, p + uint32_t(2 * Direction));
     }
@@ -128,7 +128,7 @@ void src_ex()
 template<AluOp Op> void src_alu_imm()
 {
     static constexpr const char* names[8] = {"ADDi", "ADCi", "SUBi", "SBCi", "ANDi", "XORi", "ORi", "CPi"};
-    if (operand_size == 2) {
+    if (operand_size == SIZE_LONG) {
         if constexpr (Op == ALU_AND) set_flags(FLAG_H | FLAG_N | FLAG_C, FLAG_H);
         else if constexpr (Op == ALU_XOR || Op == ALU_OR) set_flags(FLAG_H | FLAG_N | FLAG_C, 0);
     } else {

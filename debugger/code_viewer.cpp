@@ -6,6 +6,7 @@
 #include "core/machine.h"
 #include "cpu/registers.h"
 #include "debugger/debugger_control.h"
+#include "debugger/viewer_window.h"
 #include "debugger/disassembler.h"
 #include "resources/viewer_dialogs.h"
 
@@ -115,25 +116,11 @@ void code_viewer_proc(platform::Window, int control_id, int notification)
 
 void open_code_viewer()
 {
-    if (code_viewer_open) return;
-    const platform::Window w = platform::create_dialog(DIALOG_CODE, platform::main_window(), code_viewer_proc);
-    if (w == platform::NO_WINDOW) return;
-    code_viewer_window = w;
-    platform::move_window(w, codeview_x, codeview_y);
-    code_viewer_open = true;
-    platform::show_window(w, true);
-    refresh_code_viewer();
+    if (open_viewer(DIALOG_CODE, code_viewer_proc, code_viewer_open, code_viewer_window, codeview_x, codeview_y))
+        refresh_code_viewer();
 }
 
-void close_code_viewer()
-{
-    if (!code_viewer_open) return;
-    code_viewer_open = false;
-    if (!platform::window_minimized(code_viewer_window))
-        platform::window_position(code_viewer_window, codeview_x, codeview_y);
-    platform::destroy_window(code_viewer_window);
-    code_viewer_window = platform::NO_WINDOW;
-}
+void close_code_viewer() { close_viewer(code_viewer_open, code_viewer_window, codeview_x, codeview_y); }
 
 void refresh_code_viewer()
 {

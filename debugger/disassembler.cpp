@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/machine.h"
 #include "cpu/fetch.h"
 #include "cpu/instructions.h"
 #include "cpu/register_names.h"
+#include "debugger/quiet_reads.h"
 
 namespace {
 
@@ -273,25 +273,19 @@ std::string disassemble()
 Disassembly disassemble_at(uint32_t& address, DisassemblyReads reads)
 {
     const uint32_t saved_pc = regs.PC;
-    const bool saved_muted = memory_exceptions_muted;
-    const bool saved_raised = memory_exception_raised;
-    const bool saved_alert = instruction_alert;
     uint8_t saved_bytes[INSTRUCTION_RECORD_SIZE];
     std::memcpy(saved_bytes, instruction_bytes, sizeof saved_bytes);
     const uint8_t saved_count = instruction_byte_count;
 
-    memory_exception_raised = false;
-    memory_exceptions_muted = reads == DisassemblyReads::Muted;
-    regs.PC = address;
     Disassembly d;
-    d.line = disassemble();
-    d.unreadable = memory_exception_raised;
-    address = regs.PC;
-
+    {
+        const QuietReads quiet(reads == DisassemblyReads::Logged);
+        regs.PC = address;
+        d.line = disassemble();
+        d.unreadable = quiet.unmapped();
+        address = regs.PC;
+    }
     regs.PC = saved_pc;
-    memory_exceptions_muted = saved_muted;
-    memory_exception_raised = saved_raised;
-    instruction_alert = saved_alert;
     std::memcpy(instruction_bytes, saved_bytes, sizeof saved_bytes);
     instruction_byte_count = saved_count;
     return d;

@@ -5,7 +5,8 @@
 // Input: the screen width and height (2 bytes each, taken as 320-16383 and
 // 200-16383: the unclamped defaults, up to 40, then fit on the screen), then
 // entries until the input ends: a name (1 byte, an index into the names below),
-// a type (1 byte: even a number, odd a text) and the value (a number is 4
+// a type (1 byte: odd a text; otherwise bit 1 clear a 32-bit number, set a
+// 64-bit one, as a settings file can hold) and the value (a number is 4 or 8
 // bytes; a text is a 2-byte length and that many bytes, embedded zeros and all).
 //
 // Checked: every loaded value is inside its rule's range, and saving then
@@ -24,7 +25,7 @@ namespace {
 const char* const names[] = {
     "zoom", "button_a", "button_b", "button_o", "key_a", "key_b", "key_o", "key_u", "key_d", "key_l", "key_r",
     "mainview_x", "mainview_y", "debugview_x", "debugview_y", "codeview_x", "codeview_y", "regview_x",
-    "regview_y", "memview_x", "memview_y", "filter_sound", "filter_flags", "filter_cycle", "filter_instr",
+    "regview_y", "memview_x", "memview_y", "videoview_x", "videoview_y", "filter_sound", "filter_flags", "filter_cycle", "filter_instr",
     "filter_dma", "filter_eeprom", "filter_bios", "filter_mem", "throttle", "dir",
     // Not settings: left alone.
     "Zoom", "dir ", "", "filter", "key_a\n", "window_x",
@@ -65,8 +66,8 @@ void check_ranges(const Saved& s, int width, int height)
     for (const char* n : {"key_a", "key_b", "key_o", "key_u", "key_d", "key_l", "key_r"}) in(n, 0, 255);
     in("mainview_x", 0, width - 20);
     in("mainview_y", 0, height - 10);
-    for (const char* n : {"debugview_x", "codeview_x", "regview_x", "memview_x"}) in(n, 0, width - 40);
-    for (const char* n : {"debugview_y", "codeview_y", "regview_y", "memview_y"}) in(n, 0, height - 10);
+    for (const char* n : {"debugview_x", "codeview_x", "regview_x", "memview_x", "videoview_x"}) in(n, 0, width - 40);
+    for (const char* n : {"debugview_y", "codeview_y", "regview_y", "memview_y", "videoview_y"}) in(n, 0, height - 10);
     for (const char* n : {"filter_sound", "filter_flags", "filter_cycle", "filter_instr", "filter_dma",
                           "filter_eeprom", "filter_bios", "filter_mem", "throttle"})
         in(n, 0, 1);
@@ -87,11 +88,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     headless::clear_store();
     while (in.remaining() > 0) {
         const std::string name = names[in.u8() % NAME_COUNT];
-        if (in.u8() & 1) {
+        const uint8_t type = in.u8();
+        if (type & 1) {
             const size_t length = in.u16();
             std::string text(length < in.remaining() ? length : in.remaining(), '\0');
             in.bytes(reinterpret_cast<uint8_t*>(text.data()), text.size());
             headless::store_text(name, text);
+        } else if (type & 2) {
+            const uint64_t low = in.u32();
+            headless::store_number(name, int64_t(low | uint64_t(in.u32()) << 32));
         } else {
             headless::store_number(name, in.u32());
         }

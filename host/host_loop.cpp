@@ -2,6 +2,7 @@
 
 #include "core/machine.h"
 #include "debugger/debugger_control.h"
+#include "debugger/video_viewer.h"
 #include "host/display.h"
 #include "host/main_window.h"
 #include "platform/platform.h"
@@ -85,6 +86,7 @@ int run_host_loop()
             step_once();
             if (presented_frames != frames_before) break;
         }
+        video_viewer_tick();
         platform::process_events();
         pacer.count();
         if (!throttle) {

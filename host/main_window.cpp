@@ -102,6 +102,11 @@ void command(int id)
         if (debugger_open) close_debugger();
         else open_debugger();
         break;
+    case CMD_SHOW_DEBUGGER:
+    case CMD_SHOW_CODE:
+    case CMD_SHOW_MEMORY:
+    case CMD_SHOW_REGISTERS:
+    case CMD_SHOW_VIDEO: show_debugger_window(DebuggerWindow(id - CMD_SHOW_DEBUGGER)); break;
     case CMD_ABOUT: platform::run_modal_dialog(DIALOG_ABOUT, main_window, about_proc); break;
     default: break; // grayed and unknown commands do nothing
     }

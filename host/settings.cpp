@@ -1,9 +1,12 @@
 #include "host/settings.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "debugger/debugger_control.h"
 #include "debugger/message_log.h"
+#include "debugger/video_viewer.h"
 #include "host/host_loop.h"
 #include "host/input.h"
 #include "host/main_window.h"
@@ -52,6 +55,8 @@ const NumberSetting number_settings[] = {
     {"regview_y", &regview_y, Rule::ViewY, 30},
     {"memview_x", &memview_x, Rule::ViewX, 40},
     {"memview_y", &memview_y, Rule::ViewY, 40},
+    {"videoview_x", &videoview_x, Rule::ViewX, 60},
+    {"videoview_y", &videoview_y, Rule::ViewY, 60},
     {"filter_sound", &filter_sound, Rule::Flag, 0},
     {"filter_flags", &filter_flags, Rule::Flag, 0},
     {"filter_cycle", &filter_cycle, Rule::Flag, 0},
@@ -69,9 +74,24 @@ constexpr const char* DIR_DEFAULT = ".\\ROMS\\";
 const char* const save_order[] = {
     "zoom", "dir", "button_a", "button_b", "button_o", "key_a", "key_b", "key_o", "key_u", "key_d", "key_l", "key_r",
     "mainview_x", "mainview_y", "debugview_x", "debugview_y", "codeview_x", "codeview_y", "regview_x", "regview_y",
-    "memview_x", "memview_y", "filter_sound", "filter_flags", "filter_cycle", "filter_instr", "filter_dma",
+    "memview_x", "memview_y", "videoview_x", "videoview_y", "filter_sound", "filter_flags", "filter_cycle", "filter_instr", "filter_dma",
     "filter_eeprom", "filter_bios", "filter_mem", "throttle",
 };
+
+bool is_signed(Rule rule) { return rule == Rule::MainX || rule == Rule::MainY || rule == Rule::ViewX || rule == Rule::ViewY; }
+
+// The 32-bit value a rule works on. A number that fits 32 bits, signed or
+// unsigned, is taken as its 32-bit pattern (a position of -5 is stored as
+// 0xFFFFFFFB). Anything beyond is out of range and stands for the far end: the
+// largest or smallest signed value for a position, the largest unsigned value
+// otherwise (a negative number is a huge one to an unsigned setting, as -1 is
+// 0xFFFFFFFF), so every rule clamps it as it clamps other values out of range.
+uint32_t to_32_bits(int64_t stored, Rule rule)
+{
+    if (stored >= INT32_MIN && stored <= int64_t(UINT32_MAX)) return uint32_t(stored);
+    if (!is_signed(rule)) return UINT32_MAX;
+    return stored > 0 ? uint32_t(INT32_MAX) : uint32_t(INT32_MIN);
+}
 
 int clamp_position(uint32_t stored, int limit)
 {
@@ -103,9 +123,9 @@ void load_settings()
     int screen_width = 0, screen_height = 0;
     platform::screen_size(screen_width, screen_height);
     for (const NumberSetting& s : number_settings) {
-        uint32_t stored = 0;
+        int64_t stored = 0;
         if (platform::settings_read_number(s.name, stored)) {
-            *s.variable = apply_rule(s.rule, stored, screen_width, screen_height);
+            *s.variable = apply_rule(s.rule, to_32_bits(stored, s.rule), screen_width, screen_height);
         } else if (s.rule == Rule::MainX) {
             *s.variable = int(double(screen_width) * 0.25);
         } else if (s.rule == Rule::MainY) {
@@ -121,9 +141,32 @@ void load_settings()
         dir = DIR_DEFAULT;
 }
 
+namespace {
+
+// The log is gone by the time the desktop saves (the debugger window closes
+// first), so the line goes to the standard error stream as well.
+void report_not_saved()
+{
+    std::string problem = platform::settings_write_problem();
+    if (problem.empty()) problem = "the settings store could not be written";
+    debug_log("The settings were not saved: %s.", problem.c_str());
+    if (!debugger_open) std::fprintf(stderr, "varnel: the settings were not saved: %s.\n", problem.c_str());
+}
+
+} // namespace
+
+void warn_if_settings_cannot_be_saved()
+{
+    const std::string problem = platform::settings_write_problem();
+    if (!problem.empty()) debug_log("The settings will not be saved: %s.", problem.c_str());
+}
+
 void save_settings()
 {
-    if (!platform::settings_begin_write()) return;
+    if (!platform::settings_begin_write()) {
+        report_not_saved();
+        return;
+    }
     for (const char* name : save_order) {
         if (std::string(name) == "dir") {
             platform::settings_write_text("dir", dir);
@@ -132,5 +175,5 @@ void save_settings()
         for (const NumberSetting& s : number_settings)
             if (std::string(s.name) == name) platform::settings_write_number(s.name, uint32_t(int32_t(*s.variable)));
     }
-    platform::settings_commit();
+    if (!platform::settings_commit()) report_not_saved();
 }

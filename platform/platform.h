@@ -29,6 +29,7 @@ enum Notification : int {
     NOTIFY_PAINT = 4,       // the window's picture must be redrawn (control id 0)
     NOTIFY_MOVED = 5,       // the window was moved or resized (control id 0)
     NOTIFY_INIT = 6,        // a modal dialog was just built (control id 0)
+    NOTIFY_HOVER = 7,       // the pointer moved over a picture control
 };
 
 using WindowProc = void (*)(Window window, int control_id, int notification);
@@ -121,6 +122,17 @@ void list_set_current(Window window, int id, int index);
 int list_current(Window window, int id);                       // -1 when none
 int list_count(Window window, int id);
 std::string list_line(Window window, int id, int index);
+// A small picture (pixels 0x00RRGGBB, row-major) shown before a list line;
+// list_clear drops them with the lines.
+void list_set_picture(Window window, int id, int index, const uint32_t* pixels, int width, int height);
+
+// ---- picture controls (ControlKind::Canvas): pixels the program draws ----
+// Shows width x height pixels 0x00RRGGBB, row-major, at one screen pixel each;
+// a larger picture scrolls inside the control. Pointer moves over it notify
+// NOTIFY_HOVER and clicks NOTIFY_CLICKED; control_pointer then says where, in
+// picture pixels (false before any).
+void set_control_picture(Window window, int id, const uint32_t* pixels, int width, int height);
+bool control_pointer(Window window, int id, int& x, int& y);
 
 // ---- message boxes ----
 enum MessageBoxKind : int {
@@ -144,7 +156,10 @@ bool open_file_dialog(Window owner, const OpenFileRequest& request, std::string&
 
 // ---- the settings store: named 32-bit numbers and texts, per user ----
 // Reading: each read is independent; false when the value is missing or unreadable.
-bool settings_read_number(const char* name, uint32_t& value);
+// A number comes back as stored: a registry or the headless store holds 32 bits
+// (0 to 0xFFFFFFFF), a settings file any decimal text, which may not fit 32 bits
+// (beyond 64 bits it reads as the nearest 64-bit value).
+bool settings_read_number(const char* name, int64_t& value);
 bool settings_read_text(const char* name, std::string& value);
 // Writing: begin (false when the store cannot be created or opened: write nothing),
 // write values, then commit, which replaces the stored values as a whole: an
@@ -153,6 +168,9 @@ bool settings_begin_write();
 void settings_write_number(const char* name, uint32_t value);
 void settings_write_text(const char* name, const std::string& value);
 bool settings_commit();
+// What keeps a save from being written (the settings file is read-only), or why
+// the last one failed; empty when nothing is known to be in the way.
+std::string settings_write_problem();
 
 // ---- the display surface ----
 struct PixelFormat {

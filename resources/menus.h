@@ -61,3 +61,9 @@ constexpr int CMD_SAVE_STATE = 40049;
 constexpr int CMD_LOAD_STATE = 40050;
 constexpr int CMD_PATHS = 40051;
 constexpr int CMD_LIMIT_SPEED = 40052;
+// Help > Debugger Windows: bring up one of the debugger's windows.
+constexpr int CMD_SHOW_DEBUGGER = 40080;
+constexpr int CMD_SHOW_CODE = 40081;
+constexpr int CMD_SHOW_MEMORY = 40082;
+constexpr int CMD_SHOW_REGISTERS = 40083;
+constexpr int CMD_SHOW_VIDEO = 40084;

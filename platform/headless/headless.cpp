@@ -23,6 +23,9 @@ struct Control {
     bool checked = false;
     std::vector<std::string> lines;
     int current = -1;
+    headless::ControlPicture picture;
+    std::map<int, headless::ControlPicture> line_pictures;
+    int pointer_x = -1, pointer_y = -1;
 };
 
 struct MenuMark {
@@ -77,13 +80,14 @@ platform::OpenFileRequest last_request;
 
 struct StoredValue {
     bool is_text = false;
-    uint32_t number = 0;
+    int64_t number = 0;
     std::string text;
 };
 std::map<std::string, StoredValue> store;
 std::map<std::string, StoredValue> pending_store;
 std::vector<std::string> pending_names, last_written_names;
 bool settings_write_fails = false;
+std::string settings_problem;
 bool writing = false;
 
 platform::PixelFormat desktop_format{32, 0xFF0000, 0xFF00, 0xFF};
@@ -405,7 +409,7 @@ bool is_checked(Window w, int id)
 
 void list_clear(Window w, int id)
 {
-    if (Control* c = control(w, id)) { c->lines.clear(); c->current = -1; }
+    if (Control* c = control(w, id)) { c->lines.clear(); c->line_pictures.clear(); c->current = -1; }
 }
 int list_add(Window w, int id, const std::string& line)
 {
@@ -436,6 +440,30 @@ std::string list_line(Window w, int id, int index)
     if (!c || index < 0 || index >= int(c->lines.size())) return std::string();
     return c->lines[index];
 }
+void list_set_picture(Window w, int id, int index, const uint32_t* pixels, int width, int height)
+{
+    Control* c = control(w, id);
+    if (!c || index < 0 || index >= int(c->lines.size()) || width < 0 || height < 0) return;
+    c->line_pictures[index] = {width, height, std::vector<uint32_t>(pixels, pixels + size_t(width) * size_t(height))};
+}
+
+void set_control_picture(Window w, int id, const uint32_t* pixels, int width, int height)
+{
+    Control* c = control(w, id);
+    if (!c || width < 0 || height < 0) return;
+    c->picture.width = width;
+    c->picture.height = height;
+    c->picture.pixels.assign(pixels, pixels + size_t(width) * size_t(height));
+    ++c->picture.updates;
+}
+bool control_pointer(Window w, int id, int& x, int& y)
+{
+    Control* c = control(w, id);
+    if (!c || c->pointer_x < 0) return false;
+    x = c->pointer_x;
+    y = c->pointer_y;
+    return true;
+}
 
 // ---- message boxes and the open-file dialog ----
 
@@ -462,7 +490,7 @@ bool open_file_dialog(Window, const OpenFileRequest& request, std::string& chose
 
 // ---- the settings store ----
 
-bool settings_read_number(const char* name, uint32_t& value)
+bool settings_read_number(const char* name, int64_t& value)
 {
     auto it = store.find(name);
     if (it == store.end()) return false;
@@ -487,7 +515,7 @@ bool settings_read_text(const char* name, std::string& value)
 
 bool settings_begin_write()
 {
-    if (settings_write_fails) return false;
+    if (settings_write_fails || !settings_problem.empty()) return false;
     writing = true;
     pending_store = store;
     pending_names.clear();
@@ -516,6 +544,12 @@ bool settings_commit()
     pending_store.clear();
     last_written_names = pending_names;
     return true;
+}
+
+std::string settings_write_problem()
+{
+    if (!settings_problem.empty()) return settings_problem;
+    return settings_write_fails ? "the settings store cannot be created" : "";
 }
 
 // ---- the display ----
@@ -694,6 +728,29 @@ void choose_list_line(platform::Window w, int id, int index)
 
 void close_box(platform::Window w) { notify(w, 0, platform::NOTIFY_CLOSE); }
 
+void point_at(platform::Window w, int id, int x, int y, bool click)
+{
+    Control* c = control(w, id);
+    if (!c || !c->enabled) return;
+    c->pointer_x = x;
+    c->pointer_y = y;
+    notify(w, id, click ? platform::NOTIFY_CLICKED : platform::NOTIFY_HOVER);
+}
+
+const ControlPicture* control_picture(platform::Window w, int id)
+{
+    Control* c = control(w, id);
+    return c ? &c->picture : nullptr;
+}
+
+const ControlPicture* list_picture(platform::Window w, int id, int index)
+{
+    Control* c = control(w, id);
+    if (!c) return nullptr;
+    auto it = c->line_pictures.find(index);
+    return it == c->line_pictures.end() ? nullptr : &it->second;
+}
+
 void type_text(platform::Window w, int id, const std::string& text)
 {
     Control* c = control(w, id);
@@ -763,13 +820,13 @@ void choose_file(const std::string& path) { next_file = path; }
 int open_file_dialog_count() { return file_dialogs; }
 const platform::OpenFileRequest& last_open_file_request() { return last_request; }
 
-void store_number(const std::string& name, uint32_t value) { store[name] = {false, value, {}}; }
+void store_number(const std::string& name, int64_t value) { store[name] = {false, value, {}}; }
 void store_text(const std::string& name, const std::string& value) { store[name] = {true, 0, value}; }
 bool stored_number(const std::string& name, uint32_t& value)
 {
     auto it = store.find(name);
     if (it == store.end() || it->second.is_text) return false;
-    value = it->second.number;
+    value = uint32_t(it->second.number);
     return true;
 }
 bool stored_text(const std::string& name, std::string& value)
@@ -783,6 +840,7 @@ int stored_value_count() { return int(store.size()); }
 void clear_store() { store.clear(); }
 const std::vector<std::string>& written_names() { return last_written_names; }
 void fail_settings_write(bool fail) { settings_write_fails = fail; }
+void block_settings_write(const std::string& problem) { settings_problem = problem; }
 
 void set_pixel_format(const platform::PixelFormat& format) { desktop_format = format; }
 void fail_display(bool fail) { display_fails = fail; }
@@ -843,6 +901,7 @@ void reset_all()
     pending_names.clear();
     last_written_names.clear();
     settings_write_fails = false;
+    settings_problem.clear();
     writing = false;
     desktop_format = {32, 0xFF0000, 0xFF00, 0xFF};
     display_fails = lock_fails = display_open = false;

@@ -23,6 +23,18 @@ void click(platform::Window window, int control_id);
 void choose_list_line(platform::Window window, int control_id, int index);
 // The window's close box.
 void close_box(platform::Window window);
+// The pointer moves over picture pixel (x, y) of a picture control
+// (NOTIFY_HOVER), or clicks there (NOTIFY_CLICKED).
+void point_at(platform::Window window, int control_id, int x, int y, bool click = false);
+// What a picture control or a list line shows; null when there is no such control.
+struct ControlPicture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    int updates = 0; // set_control_picture calls so far
+    uint32_t pixel(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+const ControlPicture* control_picture(platform::Window window, int control_id);
+const ControlPicture* list_picture(platform::Window window, int control_id, int index);
 // Type into an edit box (no notification); upper-casing boxes upper-case it.
 void type_text(platform::Window window, int control_id, const std::string& text);
 // The window that last received the keyboard focus; -1 before any set_focus call.
@@ -69,7 +81,8 @@ int open_file_dialog_count();
 const platform::OpenFileRequest& last_open_file_request();
 
 // ---- the settings store ----
-void store_number(const std::string& name, uint32_t value);
+// Any 64-bit number, as a settings file can hold; the registry's 32 bits are 0 to 0xFFFFFFFF.
+void store_number(const std::string& name, int64_t value);
 void store_text(const std::string& name, const std::string& value);
 bool stored_number(const std::string& name, uint32_t& value);
 bool stored_text(const std::string& name, std::string& value);
@@ -79,6 +92,9 @@ void clear_store();
 const std::vector<std::string>& written_names();
 // settings_begin_write fails (as a store that cannot be created).
 void fail_settings_write(bool fail);
+// settings_begin_write fails and settings_write_problem says why (as a read-only
+// settings file); an empty text lifts it.
+void block_settings_write(const std::string& problem);
 
 // ---- the display ----
 void set_pixel_format(const platform::PixelFormat& format);

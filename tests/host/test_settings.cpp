@@ -5,6 +5,7 @@
 
 #include "debugger/debugger_control.h"
 #include "debugger/message_log.h"
+#include "debugger/video_viewer.h"
 #include "host/host_loop.h"
 #include "host/input.h"
 #include "host/main_window.h"
@@ -43,6 +44,7 @@ TEST_F(Settings, EmptyStoreGivesEveryDefault)
         {"codeview_x", &codeview_x, 20}, {"codeview_y", &codeview_y, 20},
         {"regview_x", &regview_x, 30}, {"regview_y", &regview_y, 30},
         {"memview_x", &memview_x, 40}, {"memview_y", &memview_y, 40},
+        {"videoview_x", &videoview_x, 60}, {"videoview_y", &videoview_y, 60},
         {"filter_sound", &filter_sound, 0}, {"filter_flags", &filter_flags, 0}, {"filter_cycle", &filter_cycle, 0},
         {"filter_instr", &filter_instr, 0}, {"filter_dma", &filter_dma, 0}, {"filter_eeprom", &filter_eeprom, 0},
         {"filter_bios", &filter_bios, 0}, {"filter_mem", &filter_mem, 0}, {"throttle", &throttle, 1},
@@ -61,7 +63,7 @@ TEST_F(Settings, DefaultMainPositionIsAQuarterOfTheScreenTruncated)
 
 struct Clamp {
     const char* name;
-    uint32_t stored;
+    int64_t stored;
     const int* variable;
     int loaded;
 };
@@ -92,6 +94,23 @@ TEST_F(Settings, StoredValuesAreBroughtIntoRange)
         {"filter_bios", 0x80000000, &filter_bios, 1},
         {"throttle", 0, &throttle, 0},
         {"throttle", 9, &throttle, 1},
+        // Beyond 32 bits (a settings file can hold any number): out of range,
+        // never wrapped to the low 32 bits.
+        {"zoom", 4294967297, &zoom, 4},
+        {"zoom", -4294967297, &zoom, 4},
+        {"button_a", INT64_MAX, &button_a, 31},
+        {"key_a", int64_t(1) << 40, &key_a, 255},
+        {"key_r", INT64_MIN, &key_r, 255},
+        {"mainview_x", 4294967396, &mainview_x, 1004},
+        {"mainview_y", -4294967296, &mainview_y, 0},
+        {"debugview_x", INT64_MIN, &debugview_x, 0},
+        {"regview_y", int64_t(1) << 33, &regview_y, 758},
+        {"filter_sound", 4294967296, &filter_sound, 1},
+        {"throttle", -4294967296, &throttle, 1},
+        // The edges of 32 bits are still 32-bit patterns.
+        {"mainview_x", 4294967295, &mainview_x, 0},
+        {"mainview_x", INT32_MIN, &mainview_x, 0},
+        {"memview_x", INT32_MAX, &memview_x, 984},
     };
     for (const Clamp& c : cases) {
         headless::clear_store();
@@ -122,7 +141,8 @@ TEST_F(Settings, SaveWritesEveryValueInItsOrder)
     const std::vector<std::string> order = {
         "zoom", "dir", "button_a", "button_b", "button_o", "key_a", "key_b", "key_o", "key_u", "key_d", "key_l",
         "key_r", "mainview_x", "mainview_y", "debugview_x", "debugview_y", "codeview_x", "codeview_y", "regview_x",
-        "regview_y", "memview_x", "memview_y", "filter_sound", "filter_flags", "filter_cycle", "filter_instr",
+        "regview_y", "memview_x", "memview_y", "videoview_x", "videoview_y", "filter_sound", "filter_flags",
+        "filter_cycle", "filter_instr",
         "filter_dma", "filter_eeprom", "filter_bios", "filter_mem", "throttle",
     };
     EXPECT_EQ(headless::written_names(), order);
@@ -174,6 +194,16 @@ TEST_F(Settings, AStoreThatCannotBeOpenedForWritingKeepsWhatItHad)
     uint32_t v = 0;
     ASSERT_TRUE(headless::stored_number("zoom", v));
     EXPECT_EQ(v, 2u);
+}
+
+TEST_F(Settings, ASaveThatIsRefusedSaysSoOnTheStandardErrorWhenTheLogIsClosed)
+{
+    headless::block_settings_write("\"/home/player/.config/Varnel/Varnel.conf\" is read-only");
+    testing::internal::CaptureStderr();
+    save_settings();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "varnel: the settings were not saved: \"/home/player/.config/Varnel/Varnel.conf\" is read-only.\n");
+    EXPECT_EQ(headless::stored_value_count(), 0);
 }
 
 } // namespace

@@ -9,8 +9,12 @@
 // The leak checker of sanitizer builds: the font library keeps a few
 // allocations for the life of the process, and so does the D-Bus library,
 // which Qt reaches when a display is set (DISPLAY in a desktop session) even
-// on the offscreen platform.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
+// on the offscreen platform. The sanitizer looks the function up by name, so
+// it must stay visible under the build's hidden default.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}
 
 int main(int argc, char** argv)
 {

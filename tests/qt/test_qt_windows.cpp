@@ -23,6 +23,7 @@
 #include "resources/host_dialogs.h"
 #include "resources/images.h"
 #include "resources/menus.h"
+#include "resources/video_dialog.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ const char* expected_class(ControlKind kind)
     case ControlKind::GroupBox: return "QGroupBox";
     case ControlKind::List: return "QListWidget";
     case ControlKind::DropDownList: return "QComboBox";
+    case ControlKind::Canvas: return "QScrollArea";
     }
     return "";
 }
@@ -49,7 +51,7 @@ void noop_proc(platform::Window, int, int) {}
 
 TEST_F(QtWindows, EveryDialogIsBuiltFromItsTable)
 {
-    for (int id : {DIALOG_CONTROLS, DIALOG_ABOUT, DIALOG_DEBUGGER}) {
+    for (int id : {DIALOG_CONTROLS, DIALOG_ABOUT, DIALOG_DEBUGGER, DIALOG_VIDEO}) {
         const DialogTemplate* t = find_dialog_template(id);
         ASSERT_NE(t, nullptr);
         const platform::Window w = platform::create_dialog(id, main_window, noop_proc);

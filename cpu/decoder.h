@@ -48,14 +48,36 @@ void src_unknown();
 void dst_unknown();
 void reg_unknown();
 
-// Builds a dispatch table: a row's handler into each of its codes (cpu/instructions.inc).
-// All rows of a code name the same handler; two different ones stop the compilation.
-constexpr void put_handler(std::array<Handler, 256>& t, Handler unknown, int first, int last, Handler h)
+// Builds a dispatch table at compile time: a row's handler into each of its codes
+// (cpu/instructions.inc), then the table's unknown handler into the codes without rows.
+// All rows of a code must name the same handler (compared by its name: not every
+// compiler treats function addresses as constants); two different ones stop the
+// compilation.
+struct TableBuild {
+    std::array<Handler, 256> handlers{};
+    std::array<const char*, 256> names{};
+    std::array<bool, 256> used{};
+};
+constexpr bool same_name(const char* a, const char* b)
+{
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+constexpr void put_handler(TableBuild& t, int first, int last, Handler h, const char* name)
 {
     for (int op = first; op <= last; ++op) {
-        if (t[size_t(op)] != unknown && t[size_t(op)] != h) throw "two handlers for one code";
-        t[size_t(op)] = h;
+        const size_t i = size_t(op);
+        if (t.used[i] && !same_name(t.names[i], name)) throw "two handlers for one code";
+        t.handlers[i] = h;
+        t.names[i] = name;
+        t.used[i] = true;
     }
+}
+constexpr std::array<Handler, 256> finish_table(TableBuild& t, Handler unknown)
+{
+    for (size_t i = 0; i < 256; ++i)
+        if (!t.used[i]) t.handlers[i] = unknown;
+    return t.handlers;
 }
 
 // Whether a slot has an instruction.

@@ -118,9 +118,8 @@ void dst_ret()
 
 constexpr std::array<Handler, 256> build_dst_table()
 {
-    std::array<Handler, 256> t{};
-    t.fill(&dst_unknown);
-#define DST(first, last, sizes, rule, cycles, handler, ...) put_handler(t, &dst_unknown, first, last, handler);
+    TableBuild t;
+#define DST(first, last, sizes, rule, cycles, handler, ...) put_handler(t, first, last, handler, #handler);
 #define SGL(...)
 #define SRC(...)
 #define REG(...)
@@ -129,7 +128,7 @@ constexpr std::array<Handler, 256> build_dst_table()
 #undef SRC
 #undef DST
 #undef REG
-    return t;
+    return finish_table(t, &dst_unknown);
 }
 
 } // namespace

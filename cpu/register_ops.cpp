@@ -330,9 +330,8 @@ template<ShiftOp Op> void reg_shift_a()
 
 constexpr std::array<Handler, 256> build_reg_table()
 {
-    std::array<Handler, 256> t{};
-    t.fill(&reg_unknown);
-#define REG(first, last, sizes, rule, cycles, handler, ...) put_handler(t, &reg_unknown, first, last, handler);
+    TableBuild t;
+#define REG(first, last, sizes, rule, cycles, handler, ...) put_handler(t, first, last, handler, #handler);
 #define SGL(...)
 #define SRC(...)
 #define DST(...)
@@ -341,7 +340,7 @@ constexpr std::array<Handler, 256> build_reg_table()
 #undef SRC
 #undef DST
 #undef REG
-    return t;
+    return finish_table(t, &reg_unknown);
 }
 
 } // namespace

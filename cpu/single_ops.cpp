@@ -171,9 +171,8 @@ void op_swi()
 
 constexpr std::array<Handler, 256> build_sgl_table()
 {
-    std::array<Handler, 256> t{};
-    t.fill(&sgl_unknown);
-#define SGL(first, last, sizes, rule, cycles, handler, ...) put_handler(t, &sgl_unknown, first, last, handler);
+    TableBuild t;
+#define SGL(first, last, sizes, rule, cycles, handler, ...) put_handler(t, first, last, handler, #handler);
 #define SRC(...)
 #define DST(...)
 #define REG(...)
@@ -201,14 +200,14 @@ constexpr std::array<Handler, 256> build_sgl_table()
         const FirstByteGroup g = first_byte_group(uint8_t(first));
         if (g.group == Group::None) continue;
         if (g.group == Group::Reg) {
-            t[size_t(first)] = (first & 0xF) == 7 ? with_code[g.size] : by_default[g.size];
+            put_handler(t, first, first, (first & 0xF) == 7 ? with_code[g.size] : by_default[g.size], "prefix");
             continue;
         }
         // 0x80-0xBF: (r32) and (r32+d8) by bit 3; 0xC0-0xF5: the mode in the low nibble.
         const int mode = first < 0xC0 ? ((first & 8) ? MODE_R32_D8 : MODE_R32) : MODE_ABS8 + (first & 0xF);
-        t[size_t(first)] = by_mode[g.group == Group::Dst ? GROUP_DST : g.size][mode];
+        put_handler(t, first, first, by_mode[g.group == Group::Dst ? GROUP_DST : g.size][mode], "prefix");
     }
-    return t;
+    return finish_table(t, &sgl_unknown);
 }
 
 } // namespace

@@ -202,9 +202,8 @@ template<AluOp Op> void src_alu_mem_R()
 
 constexpr std::array<Handler, 256> build_src_table()
 {
-    std::array<Handler, 256> t{};
-    t.fill(&src_unknown);
-#define SRC(first, last, sizes, rule, cycles, handler, ...) put_handler(t, &src_unknown, first, last, handler);
+    TableBuild t;
+#define SRC(first, last, sizes, rule, cycles, handler, ...) put_handler(t, first, last, handler, #handler);
 #define SGL(...)
 #define DST(...)
 #define REG(...)
@@ -213,7 +212,7 @@ constexpr std::array<Handler, 256> build_src_table()
 #undef SRC
 #undef DST
 #undef REG
-    return t;
+    return finish_table(t, &src_unknown);
 }
 
 } // namespace

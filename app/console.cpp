@@ -1,4 +1,5 @@
 #include "app/console.h"
+#include "app/console_state.h"
 #include "app/console_video.h"
 
 #include <cctype>
@@ -408,6 +409,7 @@ const std::vector<ConsoleCommand> console_commands = {
     {"cycles", "cycles", "main-CPU cycles since the last reset", cmd_cycles},
     {"z80", "z80", "show the Z80 registers", cmd_z80},
     {"input", "input BITS", "controller bits the next poll reports", cmd_input},
+    {"state", "state save|load FILE", "write the machine to a state file, or restore it", cmd_state},
     {"screenshot", "screenshot FILE.png", "write the frame buffer as a PNG", cmd_screenshot},
     {"pixel", "pixel X Y", "one frame-buffer pixel", cmd_pixel},
     {"tiles", "tiles FILE [PALETTE]", "the 512 tiles as a PNG (mono, sprite:N, plane1:N, plane2:N)", cmd_tiles},

@@ -2,6 +2,7 @@
 
 #include "core/hooks.h"
 #include "core/timers.h"
+#include "cartridge/flash.h"
 #include "cartridge/rom.h"
 #include "cartridge/system_rom.h"
 #include "cpu/execute.h"
@@ -20,6 +21,7 @@ void machine_reset()
 {
     debug_log("Resetting...\n");
     memory_reset();
+    flash_reset();
     cpu_reset();
     timers_reset();
     z80core_reset();

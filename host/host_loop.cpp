@@ -1,5 +1,6 @@
 #include "host/host_loop.h"
 
+#include "cartridge/flash_save.h"
 #include "core/machine.h"
 #include "debugger/debugger_control.h"
 #include "debugger/video_viewer.h"
@@ -88,6 +89,7 @@ int run_host_loop()
         }
         video_viewer_tick();
         platform::process_events();
+        flash_save_when_idle(platform::tick_count_ms());
         pacer.count();
         if (!throttle) {
             pacer.restart();

@@ -12,6 +12,7 @@
 #include "host/host_loop.h"
 #include "host/rom_commands.h"
 #include "host/settings.h"
+#include "host/state_slots.h"
 #include "resources/host_dialogs.h"
 #include "resources/images.h"
 #include "resources/menus.h"
@@ -108,7 +109,10 @@ void command(int id)
     case CMD_SHOW_REGISTERS:
     case CMD_SHOW_VIDEO: show_debugger_window(DebuggerWindow(id - CMD_SHOW_DEBUGGER)); break;
     case CMD_ABOUT: platform::run_modal_dialog(DIALOG_ABOUT, main_window, about_proc); break;
-    default: break; // grayed and unknown commands do nothing
+    default:
+        if (id >= CMD_SAVE_STATE_1 && id < CMD_SAVE_STATE_1 + STATE_SLOTS) save_state_slot(id - CMD_SAVE_STATE_1 + 1);
+        else if (id >= CMD_LOAD_STATE_1 && id < CMD_LOAD_STATE_1 + STATE_SLOTS) load_state_slot(id - CMD_LOAD_STATE_1 + 1);
+        break; // grayed and unknown commands do nothing
     }
 }
 

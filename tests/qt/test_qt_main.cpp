@@ -2,7 +2,11 @@
 // unless another one is asked for (QT_QPA_PLATFORM=xcb shows the windows).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -19,7 +23,14 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_sup
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Flash saves and states of the games the tests load stay out of the user's folders.
+    const std::filesystem::path data_home =
+        std::filesystem::temp_directory_path() / ("varnel-qt-test-data-" + std::to_string(getpid()));
+    setenv("XDG_DATA_HOME", data_home.c_str(), 1);
     testing::InitGoogleTest(&argc, argv);
     if (!platform::start(argc, argv)) return 1;
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    std::error_code ignored;
+    std::filesystem::remove_all(data_home, ignored);
+    return result;
 }

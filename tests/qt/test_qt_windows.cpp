@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -142,10 +143,18 @@ TEST_F(QtWindows, TheMenuIsBuiltFromItsTable)
             open.push_back(action->menu()->actions());
             position.push_back(0);
             break;
-        case MenuItemKind::Command:
-            EXPECT_EQ(action->text().toStdString(), item.text);
+        case MenuItemKind::Command: {
+            // A tab and a key after the label make the item's shortcut.
+            const std::string text = item.text;
+            const size_t tab = text.find('\t');
+            EXPECT_EQ(action->text().toStdString(), text.substr(0, tab));
+            if (tab != std::string::npos)
+                EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromStdString(text.substr(tab + 1))));
+            else
+                EXPECT_TRUE(action->shortcut().isEmpty());
             EXPECT_EQ(action, qtplatform::menu_action(main_window, item.command_id));
             break;
+        }
         case MenuItemKind::End: break;
         }
     }
@@ -156,7 +165,8 @@ TEST_F(QtWindows, TheMenuIsBuiltFromItsTable)
     EXPECT_FALSE(qtplatform::menu_action(main_window, CMD_PAUSE)->isChecked());
     EXPECT_TRUE(qtplatform::menu_action(main_window, CMD_MUTE)->isChecked());
     EXPECT_FALSE(qtplatform::menu_action(main_window, CMD_UNLOAD_ROM)->isEnabled());
-    EXPECT_FALSE(qtplatform::menu_action(main_window, CMD_SAVE_STATE)->isEnabled());
+    EXPECT_EQ(qtplatform::menu_action(main_window, CMD_SAVE_STATE_1 + 3)->shortcut(), QKeySequence("Shift+F4"));
+    EXPECT_EQ(qtplatform::menu_action(main_window, CMD_LOAD_STATE_1)->shortcut(), QKeySequence(Qt::Key_F1));
     EXPECT_TRUE(qtplatform::menu_action(main_window, CMD_LIMIT_SPEED)->isChecked());
 }
 

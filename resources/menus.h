@@ -70,3 +70,11 @@ constexpr int CMD_SHOW_CODE = 40081;
 constexpr int CMD_SHOW_MEMORY = 40082;
 constexpr int CMD_SHOW_REGISTERS = 40083;
 constexpr int CMD_SHOW_VIDEO = 40084;
+// The player's commands: screenshot, run on load, pause when inactive, and the
+// recent games at the bottom of the Game menu (a separator with an id, so it
+// can be hidden, and eight items).
+constexpr int CMD_SCREENSHOT = 40100;
+constexpr int CMD_AUTORUN = 40101;
+constexpr int CMD_PAUSE_UNFOCUSED = 40102;
+constexpr int CMD_RECENT_SEPARATOR = 40109;
+constexpr int CMD_RECENT_1 = 40110; // ... CMD_RECENT_1 + 7 for the eighth

@@ -6,6 +6,7 @@
 #include "cartridge/rom.h"
 #include "core/hooks.h"
 #include "core/machine.h"
+#include "core/time_base.h"
 #include "debugger/debugger_control.h"
 #include "debugger/message_log.h"
 #include "host/controls_dialog.h"
@@ -111,6 +112,10 @@ void command(int id)
         throttle = !throttle;
         platform::check_menu_item(main_window, CMD_LIMIT_SPEED, throttle != 0);
         break;
+    case CMD_ACCURATE_TIMING:
+        timing_model = hardware_timing() ? TIMING_ONE_CLOCK_PER_STATE : TIMING_HARDWARE;
+        platform::check_menu_item(main_window, CMD_ACCURATE_TIMING, hardware_timing());
+        break;
     case CMD_ZOOM_1:
     case CMD_ZOOM_2:
     case CMD_ZOOM_3:
@@ -161,6 +166,7 @@ int create_main_window()
     for (int n = 1; n <= 4; ++n) platform::check_menu_item(main_window, CMD_ZOOM_1 + n - 1, n == zoom);
     platform::check_menu_item(main_window, CMD_PAUSE, false);
     platform::check_menu_item(main_window, CMD_LIMIT_SPEED, throttle != 0);
+    platform::check_menu_item(main_window, CMD_ACCURATE_TIMING, hardware_timing());
     platform::enable_menu_item(main_window, CMD_UNLOAD_ROM, false);
     init_player_menu();
     set_zoom(zoom);

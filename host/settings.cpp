@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/time_base.h"
 #include "debugger/debugger_control.h"
 #include "debugger/message_log.h"
 #include "debugger/video_viewer.h"
@@ -78,6 +79,7 @@ const NumberSetting number_settings[] = {
     {"autorun", &autorun, Rule::Flag, 0},
     {"pause_unfocused", &pause_unfocused, Rule::Flag, 0},
     {"key_fast", &key_fast, Rule::Key, 57},
+    {"timing", &timing_model, Rule::Flag, TIMING_HARDWARE},
 };
 
 // Texts after `dir`, each taken as stored when it is not longer than this.
@@ -101,7 +103,7 @@ const char* const save_order[] = {
     "mainview_x", "mainview_y", "debugview_x", "debugview_y", "codeview_x", "codeview_y", "regview_x", "regview_y",
     "memview_x", "memview_y", "videoview_x", "videoview_y", "filter_sound", "filter_flags", "filter_cycle",
     "filter_instr", "filter_dma", "filter_eeprom", "filter_bios", "filter_mem", "throttle", "autorun",
-    "pause_unfocused", "key_fast",
+    "pause_unfocused", "key_fast", "timing",
 };
 
 int layout_position(const WindowLayout& l, Place place)

@@ -46,6 +46,7 @@ const MenuItemTemplate main_menu_items[] = {
     {K::Popup, 0, "&Options", MENU_NONE},
         {K::Command, CMD_CONTROLS, "&Controls...", MENU_NONE},
         {K::Command, CMD_LIMIT_SPEED, "Limit &Speed", MENU_NONE},
+        {K::Command, CMD_ACCURATE_TIMING, "&Accurate Timing", MENU_NONE},
         {K::Command, CMD_AUTORUN, "&Run Games on Load", MENU_NONE},
         {K::Command, CMD_PAUSE_UNFOCUSED, "Pause When &Inactive", MENU_NONE},
         {K::Command, CMD_PATHS, "&Paths...", MENU_NONE},

@@ -61,6 +61,7 @@ constexpr int CMD_SAVE_STATE = 40049; // once single items; now the slots below
 constexpr int CMD_LOAD_STATE = 40050;
 constexpr int CMD_PATHS = 40051;
 constexpr int CMD_LIMIT_SPEED = 40052;
+constexpr int CMD_ACCURATE_TIMING = 40053;
 // Save State and Load State, slots 1-4.
 constexpr int CMD_SAVE_STATE_1 = 40120; // ... CMD_SAVE_STATE_1 + 3 for slot 4
 constexpr int CMD_LOAD_STATE_1 = 40124; // ... CMD_LOAD_STATE_1 + 3 for slot 4

@@ -14,6 +14,7 @@
 #include "host/player_commands.h"
 #include "host/recent_games.h"
 #include "host/settings.h"
+#include "core/time_base.h"
 #include "host/window_layout.h"
 #include "platform/headless/headless.h"
 
@@ -48,6 +49,7 @@ TEST_F(Settings, EmptyStoreGivesEveryDefault)
         {"filter_sound", &filter_sound, 0}, {"filter_flags", &filter_flags, 0}, {"filter_cycle", &filter_cycle, 0},
         {"filter_instr", &filter_instr, 0}, {"filter_dma", &filter_dma, 0}, {"filter_eeprom", &filter_eeprom, 0},
         {"filter_bios", &filter_bios, 0}, {"filter_mem", &filter_mem, 0}, {"throttle", &throttle, 1},
+        {"timing", &timing_model, 1},
     };
     for (const Expected& e : defaults) EXPECT_EQ(*e.variable, e.value) << e.name;
     EXPECT_EQ(dir, ".\\ROMS\\");
@@ -109,6 +111,8 @@ TEST_F(Settings, StoredValuesAreBroughtIntoRange)
         {"filter_bios", 0x80000000, &filter_bios, 1},
         {"throttle", 0, &throttle, 0},
         {"throttle", 9, &throttle, 1},
+        {"timing", 0, &timing_model, 0},
+        {"timing", 7, &timing_model, 1},
         // Beyond 32 bits (a settings file can hold any number): out of range,
         // never wrapped to the low 32 bits.
         {"zoom", 4294967297, &zoom, 4},
@@ -158,7 +162,7 @@ TEST_F(Settings, SaveWritesEveryValueInItsOrder)
         "key_r", "mainview_x", "mainview_y", "debugview_x", "debugview_y", "codeview_x", "codeview_y", "regview_x",
         "regview_y", "memview_x", "memview_y", "videoview_x", "videoview_y", "filter_sound", "filter_flags",
         "filter_cycle", "filter_instr", "filter_dma", "filter_eeprom", "filter_bios", "filter_mem", "throttle",
-        "autorun", "pause_unfocused", "key_fast", "recent1", "recent2", "recent3", "recent4", "recent5", "recent6",
+        "autorun", "pause_unfocused", "key_fast", "timing", "recent1", "recent2", "recent3", "recent4", "recent5", "recent6",
         "recent7", "recent8", "save_dir", "state_dir", "screenshot_dir",
     };
     EXPECT_EQ(headless::written_names(), order);

@@ -274,8 +274,7 @@ ConsoleResult cmd_input(Console& console, const Args& args, std::string_view)
     return ConsoleResult::Ok;
 }
 
-// Listing through the debugger's calling convention: PC saved and restored, memory
-// exceptions flagged but not logged.
+// Listing as the debugger lists: memory exceptions noticed, not logged.
 ConsoleResult cmd_dis(Console& console, const Args& args, std::string_view)
 {
     unsigned long long address, n = 1;
@@ -285,14 +284,8 @@ ConsoleResult cmd_dis(Console& console, const Args& args, std::string_view)
     if (args.size() > 2 && !number_arg(console, args[2], n, r)) return r;
     if (address > 0xFFFFFFFF) return console.error("address out of range '" + shown_input(args[1]) + "'");
     if (n > 0x100000) return console.error("count too large");
-    const uint32_t saved_pc = regs.PC;
-    memory_exception_raised = false;
-    instruction_alert = false;
-    memory_exceptions_muted = true;
-    regs.PC = uint32_t(address);
-    for (unsigned long long i = 0; i < n; ++i) console.out() << disassemble() << '\n';
-    memory_exceptions_muted = false;
-    regs.PC = saved_pc;
+    uint32_t next = uint32_t(address);
+    for (unsigned long long i = 0; i < n; ++i) console.out() << disassemble_at(next).line << '\n';
     return ConsoleResult::Ok;
 }
 
@@ -306,7 +299,13 @@ ConsoleResult cmd_frames(Console& console, const Args& args, std::string_view)
     unsigned long long n = 1;
     ConsoleResult r = ConsoleResult::Ok;
     if (args.size() > 1 && !number_arg(console, args[1], n, r)) return r;
+    // Only the last frame can be looked at (screenshot, pixel, the viewers): the
+    // ones before are run without drawing their lines.
+    struct DrawAgain {
+        ~DrawAgain() { draw_lines = true; }
+    } draw_again;
     for (unsigned long long f = 0; f < n; ++f) {
+        draw_lines = f + 1 == n;
         const uint64_t target = vblank_frames + 1;
         unsigned long long steps = 0;
         while (vblank_frames < target) {

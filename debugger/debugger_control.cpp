@@ -12,7 +12,7 @@
 #include "debugger/breakpoints.h"
 #include "debugger/code_viewer.h"
 #include "debugger/disassembler.h"
-#include "debugger/disassembler_tables.h"
+#include "cpu/instructions.h"
 #include "debugger/expression.h"
 #include "debugger/hex_entry.h"
 #include "debugger/memory_viewer.h"

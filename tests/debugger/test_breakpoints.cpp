@@ -230,7 +230,7 @@ TEST_F(Breakpoints, ValueConditionsAndReadWatchpointsOnTheIoArea)
 {
     // 4000 LD A,(0x20); 4003 JR 4000 -- reads the timer control register
     load_program(0x4000, {0xC0, 0x20, 0x21, 0x68, 0xFB});
-    ASSERT_EQ(disassemble_at(0x4000).line.rfind("004000: LD A,(0x20)", 0), 0u) << disassemble_at(0x4000).line;
+    ASSERT_EQ(listed_at(0x4000).line.rfind("004000: LD A,(0x20)", 0), 0u) << listed_at(0x4000).line;
     std::string error;
     ASSERT_EQ(add_watchpoint(0x20, 0x20, WATCH_READ, "value == 0x12", error), 0) << error;
     internal_ram[0x20] = 0x34;
@@ -376,7 +376,7 @@ TEST_F(Breakpoints, SymbolsNameLabelsOperandsAndAddressBoxes)
     std::string error;
     ASSERT_TRUE(load_symbol_file(path, error)) << error;
     EXPECT_EQ(symbol_count(), 2);
-    EXPECT_EQ(disassemble_at(0x4000).line.rfind("004000: CALL helper", 0), 0u) << disassemble_at(0x4000).line;
+    EXPECT_EQ(listed_at(0x4000).line.rfind("004000: CALL helper", 0), 0u) << listed_at(0x4000).line;
     click(IDC_TOGGLE_CODE);
     const platform::Window code = headless::find_dialog(DIALOG_CODE);
     EXPECT_EQ(platform::list_line(code, IDC_CODE_LISTING, 1), "after_call:");

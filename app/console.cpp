@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/console_audio.h"
 #include "core/machine.h"
 #include "core/timers.h"
 #include "cpu/registers.h"
@@ -387,6 +388,7 @@ const std::vector<ConsoleCommand> console_commands = {
     {"input", "input BITS", "controller bits the next poll reports", cmd_input},
     {"screenshot", "screenshot FILE.png", "write the frame buffer as a PNG", cmd_screenshot},
     {"pixel", "pixel X Y", "one frame-buffer pixel", cmd_pixel},
+    {"audio", "audio FILE.wav|off", "record the sound output (48 kHz stereo) until off", cmd_audio},
     {"help", "help", "list the commands", cmd_help},
     {"quit", "quit", "stop reading commands", cmd_quit},
 };

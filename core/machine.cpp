@@ -8,6 +8,7 @@
 #include "cpu/registers.h"
 #include "debugger/message_log.h"
 #include "memory/memory.h"
+#include "sound/sound_output.h"
 #include "sound/z80_link.h"
 #include "sound/z80core.h"
 
@@ -19,6 +20,7 @@ uint64_t total_cycles = 0;
 void machine_reset()
 {
     debug_log("Resetting...\n");
+    sound_reset(); // first: it reads the clocks the rest of the reset clears
     memory_reset();
     cpu_reset();
     timers_reset();

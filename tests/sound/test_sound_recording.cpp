@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/console.h"
+#include "sound/sound_output.h"
+#include "sound/t6w28.h"
 #include "tests/sound/sound_analysis.h"
 #include "tests/support/machine_fixture.h"
 
@@ -28,17 +31,19 @@ TEST(SoundRecording, NothingWrittenRecordsSilence)
 {
     const std::string path = temp_path("silence.wav");
     std::string out, err;
-    ASSERT_EQ(run_cli({"-e", "step 1000", "-e", "audio " + path, "-e", "frames 60", "-e", "audio off", "-e", "frames 10"},
+    ASSERT_EQ(run_cli({"-e", "step 1000", "-e", "audio " + path, "-e", "cycles", "-e", "frames 60", "-e", "cycles", "-e",
+                       "audio off", "-e", "frames 10"},
                       out, err),
               0)
         << err;
+    unsigned long long before = 0, after = 0;
+    ASSERT_EQ(std::sscanf(out.c_str(), "%llu %llu", &before, &after), 2) << out;
     int rate = 0;
     Recording r;
     ASSERT_TRUE(read_wav(path, rate, r));
     EXPECT_EQ(rate, 48000);
-    // 60 frames of 102,485 main-CPU clocks: 1,537,275 chip clocks of 64 per sample, less
-    // the kernel's half-width still in the buffer at the end.
-    EXPECT_NEAR(double(r.left.size()), 60 * 102485 / 2 / 64.0, 40);
+    // Every sample of the time between: 2 main-CPU clocks a chip clock, 64 a sample.
+    EXPECT_NEAR(double(r.left.size()), double(after - before) / 128.0, 1.0);
     for (size_t i = 0; i < r.left.size(); ++i) {
         ASSERT_EQ(r.left[i], 0.0f) << i;
         ASSERT_EQ(r.right[i], 0.0f) << i;
@@ -80,60 +85,44 @@ TEST(SoundRecording, UnwritablePathIsAnErrorAndLeavesNothing)
 
 namespace {
 
-// A cartridge's music, recorded together with the tone periods and left volumes its driver
-// sets, frame by frame (from the message log after each frame).
+// A cartridge's music, recorded together with the tone periods and left attenuations its
+// driver has set at the end of each frame.
 struct Music {
     Recording sound;
     struct Frame {
-        uint64_t cycles;              // main-CPU clocks at the end of the frame
+        uint64_t sample;              // where the frame ends in the recording
         unsigned period[3];
         unsigned volume[3];
     };
     std::vector<Frame> frames;
-    uint64_t start_cycles = 0;
 };
 
-bool record_music(const std::string& rom, int skip_frames, int frames, Music& music)
-{
-    const std::string script_path = temp_path("music.txt"), wav = temp_path("music.wav");
+class CartridgeMusicTest : public MachineTest {
+protected:
+    bool record_music(const std::string& rom, const char* setup, int frames, Music& music)
     {
-        std::FILE* f = std::fopen(script_path.c_str(), "w");
-        if (!f) return false;
-        std::fprintf(f, "frames %d\nfilter filter_sound on\nlog\ncycles\naudio %s\n", skip_frames, wav.c_str());
-        for (int i = 0; i < frames; ++i) std::fprintf(f, "frames 1\nlog\ncycles\n");
-        std::fprintf(f, "audio off\n");
-        std::fclose(f);
-    }
-    std::string out, err;
-    const int status = run_cli({"--script", script_path, rom}, out, err);
-    std::remove(script_path.c_str());
-    int rate = 0;
-    const bool ok = status == 0 && read_wav(wav, rate, music.sound);
-    std::remove(wav.c_str());
-    if (!ok) return false;
-    std::istringstream lines(out);
-    Music::Frame now{0, {0, 0, 0}, {15, 15, 15}};
-    bool started = false;
-    for (std::string line; std::getline(lines, line);) {
-        unsigned v;
-        int tone;
-        if (std::sscanf(line.c_str(), "sound: TONE%d_FREQ %x", &tone, &v) == 2 && tone >= 1 && tone <= 3)
-            now.period[tone - 1] = v;
-        else if (std::sscanf(line.c_str(), "sound: TONE%d_VOL %u", &tone, &v) == 2 && tone >= 1 && tone <= 3)
-            now.volume[tone - 1] = v;
-        else if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) {
-            now.cycles = std::stoull(line);
-            if (started) music.frames.push_back(now);
-            else music.start_cycles = now.cycles;
-            started = true;
+        std::ostringstream out, err;
+        Console console(out, err);
+        if (console.execute("load " + rom) != ConsoleResult::Ok) return false;
+        std::istringstream commands(setup);
+        for (std::string line; std::getline(commands, line);)
+            if (console.execute(line) != ConsoleResult::Ok) return false;
+        start_capture(music.sound);
+        for (int i = 0; i < frames; ++i) {
+            if (console.execute("frames 1") != ConsoleResult::Ok) return false;
+            sound_update();
+            Music::Frame f{music.sound.left.size(), {}, {}};
+            for (int t = 0; t < 3; ++t) {
+                f.period[t] = t6w28.tone_period[t];
+                f.volume[t] = t6w28.attenuation[T6W28_LEFT][t];
+            }
+            music.frames.push_back(f);
         }
+        sound_stop();
+        return true;
     }
-    return true;
-}
+};
 
-// For every note held at least 12 frames on the left (one period, volume below 15), the
-// recording of its middle stretch has a peak at the pitch the log gives. Returns the notes
-// checked and fills `missed` with those whose pitch is not found.
 int check_held_notes(const Music& m, std::vector<std::string>& missed)
 {
     int checked = 0;
@@ -141,14 +130,14 @@ int check_held_notes(const Music& m, std::vector<std::string>& missed)
         size_t i = 0;
         while (i < m.frames.size()) {
             size_t j = i;
+            const bool audible = m.frames[i].volume[tone] <= 12;
             while (j < m.frames.size() && m.frames[j].period[tone] == m.frames[i].period[tone] &&
-                   m.frames[j].volume[tone] == m.frames[i].volume[tone])
+                   (m.frames[j].volume[tone] <= 12) == audible)
                 ++j;
-            const unsigned period = m.frames[i].period[tone], volume = m.frames[i].volume[tone];
-            if (j - i >= 12 && volume < 12 && period >= 8) {
+            const unsigned period = m.frames[i].period[tone];
+            if (j - i >= 8 && audible && period >= 8) {
                 // Sample positions of the run's frames, one frame in from each end.
-                const size_t first = size_t((m.frames[i].cycles - m.start_cycles) / 2 / 64);
-                const size_t last = size_t((m.frames[j - 2].cycles - m.start_cycles) / 2 / 64);
+                const size_t first = m.frames[i].sample, last = m.frames[j - 2].sample;
                 size_t n = 8192;
                 while (n > last - first) n /= 2;
                 const double hz = 3072000.0 / (32.0 * (period == 0 ? 1024 : period));
@@ -168,16 +157,21 @@ int check_held_notes(const Music& m, std::vector<std::string>& missed)
     return checked;
 }
 
-class CartridgeMusic : public ::testing::TestWithParam<const char*> {};
+struct MusicCase {
+    const char* rom;
+    const char* setup; // console commands until the music plays
+};
+
+class CartridgeMusic : public CartridgeMusicTest, public ::testing::WithParamInterface<MusicCase> {};
 
 } // namespace
 
 TEST_P(CartridgeMusic, RecordsTheNotesItsDriverSets)
 {
-    const std::string rom = std::string(VARNEL_TESTDATA) + "/roms/" + GetParam() + ".ngp";
+    const std::string rom = std::string(VARNEL_TESTDATA) + "/roms/" + GetParam().rom + ".ngp";
     if (!file_exists(rom)) GTEST_SKIP() << "no " << rom;
     Music m;
-    ASSERT_TRUE(record_music(rom, 120, 900, m));
+    ASSERT_TRUE(record_music(rom, GetParam().setup, 900, m));
     EXPECT_GT(rms(m.sound.left, 0, m.sound.left.size()), 300.0);
     EXPECT_GT(rms(m.sound.right, 0, m.sound.right.size()), 300.0);
     std::vector<std::string> missed;
@@ -188,4 +182,8 @@ TEST_P(CartridgeMusic, RecordsTheNotesItsDriverSets)
     EXPECT_LE(missed.size(), size_t(checked) / 10) << "of " << checked << " notes:\n" << list;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cartridges, CartridgeMusic, ::testing::Values("vgmtest", "psglib_test"));
+// vgmtest starts its song when A is pressed.
+INSTANTIATE_TEST_SUITE_P(Cartridges, CartridgeMusic,
+                         ::testing::Values(MusicCase{"vgmtest", "frames 300\ninput 16\nframes 30\ninput 0\nframes 30"},
+                                           MusicCase{"psglib_test", "frames 120"}),
+                         [](const ::testing::TestParamInfo<MusicCase>& info) { return std::string(info.param.rom); });

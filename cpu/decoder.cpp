@@ -12,6 +12,7 @@ bool register_code_given;
 uint8_t operand_size;
 uint8_t R_field;
 uint8_t cycle_count;
+uint32_t instruction_address;
 
 namespace {
 
@@ -44,6 +45,7 @@ uint8_t execute_instruction()
     first_opcode = 0;
     second_opcode = 0;
     cycle_count = 0;
+    instruction_address = regs.PC;
     if (regs.halted) [[unlikely]] {
         cycle_count = 1;
         return 1;
@@ -93,8 +95,10 @@ template<int Mode> inline void decode_memory_operand()
         default: {
             const uint8_t base = fetch_byte();
             const uint8_t index = fetch_byte();
-            // The index is zero-extended: an index register is never negative.
-            const uint32_t offset = (m & 4) ? read_code_word(index) : read_code_byte(index);
+            // The index register is signed (the CPU book's addressing table):
+            // (XWA+BC) with BC = 0xFFF0 reaches XWA - 16.
+            const uint32_t offset = (m & 4) ? uint32_t(int32_t(int16_t(read_code_word(index))))
+                                            : uint32_t(int32_t(int8_t(read_code_byte(index))));
             effective_address = load32(code_long(base)) + offset;
             break;
         }

@@ -2,7 +2,7 @@
 // the operations every handler uses (operand access by size, stack, conditions,
 // notices).
 //
-//   uint8_t cycles = execute_instruction();        // one instruction, 1-255 cycles
+//   uint8_t states = execute_instruction();        // one instruction, 1-255 states
 //   if (!has_reg_handler(0x11)) ...                 // empty [REG] slot
 //   if (condition_true(second_opcode & 0xF)) ...
 //
@@ -29,7 +29,8 @@ extern uint8_t register_code;       // operand register of a [REG] instruction
 extern bool register_code_given;
 extern uint8_t operand_size;        // 0 byte, 1 word, 2 long
 extern uint8_t R_field;             // second_opcode & 7 in [REG]
-extern uint8_t cycle_count;         // 0: not set, the instruction costs 8
+extern uint8_t cycle_count;         // states; 0: not set, the instruction costs 8
+extern uint32_t instruction_address; // PC of the instruction's first byte
 
 // ---- handler tables ----
 using Handler = void (*)();

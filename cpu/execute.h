@@ -1,6 +1,14 @@
 // The TLCS-900/H interpreter: one instruction per call.
 //
-//   uint8_t cycles = execute_instruction();   // 1-255; 1 while halted, 8 when unset
+//   uint8_t states = execute_instruction();   // 1-255; 1 while halted, 8 when unset
+//
+// The result is the instruction's cost in CPU states, which its handler sets
+// through cycle_count (0 there means 8). States are not clocks: the time base
+// (core/time_base.h) turns them into clocks of the 6.144 MHz system clock (two
+// per state on the console, plus the extra bus cycles of 8-bit buses). A
+// repeating block instruction (LDIR, LDDR, CPIR, CPDR) moves one element per
+// call and leaves PC on itself until the count runs out, so interrupts and
+// devices act between its elements.
 //
 // The decoder, its state and the handler tables are in cpu/decoder.h.
 #pragma once

@@ -50,16 +50,21 @@ template<int Direction> inline void transfer_element()
     set_flags(FLAG_V | FLAG_H | FLAG_N, bc ? FLAG_V : 0);
 }
 
-// The repeated forms move the whole block in one instruction; they stop early
-// after an element that raised a memory exception. BC = 0 means 65,536 elements.
+// One element per instruction: a repeating form leaves PC on itself while BC
+// is not 0 (and no memory exception came up), so it runs again as the next
+// instruction and interrupts are taken between elements, as on the CPU, whose
+// RETI then resumes the copy. Costs from the CPU book: LDI/LDD 8 states,
+// LDIR/LDDR 7 per element and 1 more at the end (7n + 1). BC = 0 at the start
+// means 65,536 elements.
 template<int Direction, bool Repeat> void src_block_transfer()
 {
-    static constexpr const char* names[2] = {"LDI", "LDIR"};
-    do {
-        transfer_element<Direction>();
-    } while (Repeat && !memory_exception_raised && V());
-    if constexpr (Direction > 0) timing(names[Repeat], SRC);
-    else cycle_count = 8;
+    transfer_element<Direction>();
+    if (Repeat && !memory_exception_raised && V()) {
+        regs.PC = instruction_address;
+        cycle_count = 7;
+    } else {
+        cycle_count = 8;
+    }
 }
 
 // ---- block compare of A (byte) or WA (word) with (pointer), the long bank
@@ -80,17 +85,17 @@ template<int Direction> inline void compare_element()
     set_flags(FLAG_V | FLAG_N, uint8_t((bc ? FLAG_V : 0) | FLAG_N));
 }
 
+// CPI/CPD 6 states; CPIR/CPDR 6 per element and 1 more at the end (6n + 1).
+// The repeat ends on a match, BC = 0 or a memory exception.
 template<int Direction, bool Repeat> void src_block_compare()
 {
-    static constexpr const char* names[2][2] = {{"CPD", "CPDR"}, {"CPI", "CPIR"}};
-    // BC reaches 0 within 65,536 elements unless the pointer is XBC itself (CPIR
-    // A,(XBC+)), which steps BC back as fast as the count takes it down: then the
-    // repeat would never end and the step with it. No step runs more elements.
-    int elements = 0;
-    do {
-        compare_element<Direction>();
-    } while (Repeat && ++elements < 0x10000 && !memory_exception_raised && V() && !Z());
-    timing(names[Direction > 0][Repeat], SRC);
+    compare_element<Direction>();
+    if (Repeat && !memory_exception_raised && V() && !Z()) {
+        regs.PC = instruction_address;
+        cycle_count = 6;
+    } else {
+        cycle_count = Repeat ? 7 : 6;
+    }
 }
 
 // ---- loads and exchange ----

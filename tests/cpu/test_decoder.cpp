@@ -28,8 +28,10 @@ TEST_F(Decoder, EveryAddressingModeComputesItsAddress)
         {"ext (r32): XIY", {0xF3, 0xF4}, 0x00003000},
         {"ext (r32+d16)", {0xF3, 0xF1, 0x10, 0x00}, 0x1010},
         {"ext (r32-d16)", {0xF3, 0xF1, 0xFE, 0xFF}, 0x0FFE},
-        {"ext (r32+r8), index zero-extended", {0xF3, 0x03, 0xE4, 0xE1}, 0x1FF},
-        {"ext (r32+r16), index zero-extended", {0xF3, 0x07, 0xE4, 0xE0}, 0x10000},
+        {"ext (r32+r8), index signed", {0xF3, 0x03, 0xE4, 0xE1}, 0xFF},  // XBC + W (-1)
+        {"ext (r32+r16), index signed", {0xF3, 0x07, 0xE8, 0xE0}, 0x1F00}, // XDE + WA (-256)
+        {"ext (r32+r8), positive index", {0xF3, 0x03, 0xE4, 0xE0}, 0x100},       // XBC + A (0)
+        {"ext (r32+r16), positive index", {0xF3, 0x07, 0xE8, 0xE4}, 0x2100},     // XDE + BC
         {"ext bank-absolute code", {0xF3, 0x24}, 0x00777777}, // XBC of bank 2
         {"ext mode 2: nothing", {0xF3, 0x02}, 0},
         {"ext previous bank with RFP 0: the sentinel", {0xF3, 0xD0}, REGISTER_SENTINEL_VALUE},

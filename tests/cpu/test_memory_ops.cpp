@@ -1,7 +1,5 @@
 // [SRC] and [DST]: memory operands, block transfer and compare, memory bit
 // operations and the conditional jumps through an address.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -10,7 +8,21 @@
 
 namespace {
 
-using MemoryOps = CpuTest;
+class MemoryOps : public CpuTest {
+protected:
+    // Executes the instruction at PROGRAM until PC leaves it; returns the
+    // instructions executed and adds up their states.
+    int run_block(const std::vector<uint8_t>& bytes, int& states, int limit = 0x20000)
+    {
+        states = run(bytes);
+        int executed = 1;
+        while (regs.PC == PROGRAM && executed < limit) {
+            states += execute_instruction();
+            ++executed;
+        }
+        return executed;
+    }
+};
 
 TEST_F(MemoryOps, BlockTransferOneElement)
 {
@@ -35,14 +47,21 @@ TEST_F(MemoryOps, BlockTransferOneElement)
     EXPECT_EQ(V(), 1);
 }
 
-TEST_F(MemoryOps, BlockTransferRepeatsWithinOneInstruction)
+TEST_F(MemoryOps, BlockTransferRepeatsOneElementPerInstruction)
 {
     write_reg_long(4, 0x1000); // XIX: destination for low nibble 5
     write_reg_long(5, 0x2000); // XIY: source
     write_reg_word(1, 3);
     for (int i = 0; i < 4; ++i) internal_ram[0x2000 + i] = uint8_t(0xA0 + i);
-    EXPECT_EQ(run({0x85, 0x11}), 8); // LDIR (XIX+),(XIY+)
+    EXPECT_EQ(run({0x85, 0x11}), 7); // LDIR (XIX+),(XIY+): the first element
+    EXPECT_EQ(regs.PC, PROGRAM);      // stays on itself
     EXPECT_EQ(internal_ram[0x1000], 0xA0);
+    EXPECT_EQ(internal_ram[0x1001], 0x00);
+    EXPECT_EQ(read_reg_word(1), 2);
+    EXPECT_EQ(V(), 1);
+    EXPECT_EQ(execute_instruction(), 7);
+    EXPECT_EQ(execute_instruction(), 8); // the last element: 7n + 1 states in all
+    EXPECT_EQ(regs.PC, PROGRAM + 2);
     EXPECT_EQ(internal_ram[0x1002], 0xA2);
     EXPECT_EQ(internal_ram[0x1003], 0x00);
     EXPECT_EQ(read_reg_long(4), 0x1003u);
@@ -52,7 +71,9 @@ TEST_F(MemoryOps, BlockTransferRepeatsWithinOneInstruction)
     write_reg_long(2, 0x3003); // LDDR.w (XDE-),(XHL-) of two words
     write_reg_long(3, 0x2002);
     write_reg_word(1, 2);
-    run({0x93, 0x13});
+    int states = 0;
+    EXPECT_EQ(run_block({0x93, 0x13}, states), 2);
+    EXPECT_EQ(states, 2 * 7 + 1);
     EXPECT_EQ(read_word(0x3003), 0xA3A2);
     EXPECT_EQ(read_word(0x3001), 0xA1A0);
     EXPECT_EQ(read_reg_long(2), 0x2FFFu);
@@ -64,7 +85,9 @@ TEST_F(MemoryOps, BlockTransferWithCountZeroMovesSixtyFiveThousandElements)
     write_reg_long(3, 0xFF0000);
     write_reg_long(2, 0x200000);
     write_reg_word(1, 0);
-    run({0x83, 0x11});
+    int states = 0;
+    EXPECT_EQ(run_block({0x83, 0x11}, states), 0x10000);
+    EXPECT_EQ(states, 7 * 0x10000 + 1);
     EXPECT_EQ(read_reg_long(3), 0x1000000u);
     EXPECT_EQ(read_reg_long(2), 0x210000u);
     EXPECT_EQ(read_reg_word(1), 0);
@@ -77,8 +100,10 @@ TEST_F(MemoryOps, BlockTransferStopsAfterAMemoryException)
     write_reg_long(2, 0x1000);
     write_reg_word(1, 10);
     internal_ram[0x1002] = 0x55;
-    run({0x83, 0x11});
+    int states = 0;
+    EXPECT_EQ(run_block({0x83, 0x11}, states), 3);
     EXPECT_TRUE(memory_exception_raised);
+    EXPECT_EQ(regs.PC, PROGRAM + 2); // the repeat ends after that element
     EXPECT_EQ(read_reg_word(1), 7);
     EXPECT_EQ(read_reg_long(3), 0xC001u);
     EXPECT_EQ(internal_ram[0x1002], 0x00); // the unmapped read gave 0
@@ -101,7 +126,9 @@ TEST_F(MemoryOps, BlockCompare)
     write_reg_long(3, 0x2000);
     write_reg_word(1, 5);
     write_reg_byte(1, 0x22);
-    run({0x83, 0x15}); // CPIR A,(XHL+): stops on the match
+    int states = 0;
+    EXPECT_EQ(run_block({0x83, 0x15}, states), 2); // CPIR A,(XHL+): stops on the match
+    EXPECT_EQ(states, 6 * 2 + 1);
     EXPECT_EQ(Z(), 1);
     EXPECT_EQ(read_reg_word(1), 3);
     EXPECT_EQ(read_reg_long(3), 0x2002u);
@@ -109,7 +136,7 @@ TEST_F(MemoryOps, BlockCompare)
     EXPECT_EQ(N(), 1);
 
     write_reg_word(1, 2); // runs out before a match
-    run({0x83, 0x15});
+    EXPECT_EQ(run_block({0x83, 0x15}, states), 2);
     EXPECT_EQ(Z(), 0);
     EXPECT_EQ(V(), 0);
     EXPECT_EQ(read_reg_long(3), 0x2004u);
@@ -117,26 +144,23 @@ TEST_F(MemoryOps, BlockCompare)
     write_reg_long(6, 0x2001); // CPD.w WA,(XIZ-): one element
     write_reg_word(0, 0x3322);
     write_reg_word(1, 9);
-    run({0x96, 0x16});
+    EXPECT_EQ(run({0x96, 0x16}), 6);
     EXPECT_EQ(Z(), 1);
     EXPECT_EQ(read_reg_long(6), 0x1FFFu);
     EXPECT_EQ(read_reg_word(1), 8);
 }
 
-TEST_F(MemoryOps, BlockCompareThroughXbcEnds)
+TEST_F(MemoryOps, BlockCompareThroughXbcStillEndsEachInstruction)
 {
-    // Found by fuzzing: with XBC as the pointer, every element counted BC down
-    // and stepped it up again, so CPIR A,(XBC+) never ended (nor did the step).
-    // Run in a child that an alarm stops, so the old fault fails instead of hanging.
+    // Found by fuzzing: with XBC as the pointer, every element counts BC down
+    // and steps it up again, so CPIR A,(XBC+) never ends. Each element is its
+    // own instruction, so every call returns; the program just stays there.
     write_reg_long(1, 0x2000);
     write_reg_byte(1, 0x55); // A; RAM at 0x2000 holds 0, never a match
-    EXPECT_EXIT(
-        {
-            alarm(20);
-            run({0x81, 0x15}); // CPIR A,(XBC+)
-            std::exit(V() && !Z() && regs.PC == PROGRAM + 2 ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
+    int states = 0;
+    EXPECT_EQ(run_block({0x81, 0x15}, states, 100), 100); // CPIR A,(XBC+)
+    EXPECT_TRUE(V() && !Z());
+    EXPECT_EQ(regs.PC, PROGRAM);
 }
 
 TEST_F(MemoryOps, SourceOperandsAtEachSize)

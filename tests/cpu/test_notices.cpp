@@ -75,8 +75,6 @@ const NoticeCase notice_cases[] = {
     // [SRC]
     {{0x80, 0x06}, "RLD", "SRC", true, "SZHVNC", true},
     {{0x80, 0x7B}, "RR", "SRC", true, "SZHVNC", true},
-    {{0x83, 0x10}, "LDI", "SRC", false, nullptr, true},
-    {{0x83, 0x17}, "CPDR", "SRC", false, nullptr, true},
     {{0x80, 0x19, 0x00, 0x20}, "LD16m", "SRC", false, nullptr, true},
     {{0xA0, 0x3C}, "ANDi", "SRC", false, nullptr, true},
     {{0x90, 0x51}, "DIV", "SRC", false, nullptr, true},
@@ -86,8 +84,10 @@ const NoticeCase notice_cases[] = {
     {{0x80, 0xC9}, "ANDmR", "SRC", false, nullptr, true},
     {{0x80, 0xFF}, "CPmR", "SRC", false, nullptr, true},
     {{0x80, 0xC1}, nullptr, "SRC", false, nullptr, false}, // AND R,(mem): exact
+    {{0x83, 0x10}, nullptr, "SRC", false, nullptr, false}, // LDI: the block instructions are exact
     {{0x83, 0x12}, nullptr, "SRC", false, nullptr, false}, // LDD
     {{0x83, 0x13}, nullptr, "SRC", false, nullptr, false}, // LDDR
+    {{0x83, 0x17}, nullptr, "SRC", false, nullptr, false}, // CPDR
     {{0x80, 0x04}, nullptr, "SRC", false, nullptr, false}, // PUSH (mem)
     // [DST]
     {{0xB0, 0x28}, "ANDCFA", "DST", true, "SZHVNC", true},

@@ -1,0 +1,293 @@
+// Varnel as a libretro core: the machine library behind the libretro API.
+//
+// One retro_run is one frame: the joypad is polled into the controller
+// register, the machine runs until its scanline clock reaches line 152 once
+// more, and the frame buffer (0x00RRGGBB, already the front end's XRGB8888)
+// goes to the video callback. The cartridge is loaded from its path through
+// the same loader as the desktop program, so zip archives work the same way.
+//
+// The machine runs headless, as varnel-cli does: the in-memory platform backend
+// keeps the message log, which the core hands to the front end's log callback.
+#include <libretro.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cartridge/rom.h"
+#include "core/machine.h"
+#include "core/timers.h"
+#include "debugger/debugger_control.h"
+#include "host/input.h"
+#include "memory/memory.h"
+#include "platform/platform.h"
+#include "resources/debugger_dialog.h"
+#include "sound/z80_link.h"
+#include "video/renderer.h"
+
+#define VARNEL_CORE_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+retro_environment_t environment_cb = nullptr;
+retro_video_refresh_t video_cb = nullptr;
+retro_audio_sample_t audio_sample_cb = nullptr;
+retro_audio_sample_batch_t audio_batch_cb = nullptr;
+retro_input_poll_t input_poll_cb = nullptr;
+retro_input_state_t input_state_cb = nullptr;
+retro_log_printf_t log_cb = nullptr;
+
+bool game_loaded = false;
+bool use_rgb565 = false;
+uint16_t frame_rgb565[SCREEN_WIDTH * SCREEN_HEIGHT];
+int log_lines_seen = 0;
+
+// A frame is 200 lines of 515 clocks of the 6.144 MHz master clock.
+constexpr double MASTER_CLOCK_HZ = 6144000.0;
+constexpr double CLOCKS_PER_FRAME = 200.0 * 515.0;
+constexpr double AUDIO_RATE_HZ = 48000.0;
+// A machine that never reaches line 152 (a program that masks the clock off)
+// still hands the front end a frame after this many steps.
+constexpr unsigned long FRAME_STEP_LIMIT = 2'000'000;
+
+void log_message(retro_log_level level, const char* format, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (log_cb) log_cb(level, "[Varnel] %s\n", text);
+    else std::fprintf(stderr, "[Varnel] %s\n", text);
+}
+
+// The message-log lines the machine added since the last call, forwarded to
+// the front end's log.
+void forward_machine_log(retro_log_level level)
+{
+    const int count = platform::list_count(debugger_window, IDC_MESSAGE_LOG);
+    if (count < log_lines_seen) log_lines_seen = 0; // the log was cleared
+    for (; log_lines_seen < count; ++log_lines_seen) {
+        const std::string line = platform::list_line(debugger_window, IDC_MESSAGE_LOG, log_lines_seen);
+        if (!line.empty()) log_message(level, "%s", line.c_str());
+    }
+}
+
+struct JoypadBit {
+    unsigned id;
+    uint8_t bit; // in the controller register 0x6F82
+};
+constexpr JoypadBit joypad_bits[] = {
+    {RETRO_DEVICE_ID_JOYPAD_UP, 0x01},    {RETRO_DEVICE_ID_JOYPAD_DOWN, 0x02},
+    {RETRO_DEVICE_ID_JOYPAD_LEFT, 0x04},  {RETRO_DEVICE_ID_JOYPAD_RIGHT, 0x08},
+    {RETRO_DEVICE_ID_JOYPAD_A, 0x10},     {RETRO_DEVICE_ID_JOYPAD_B, 0x20},
+    {RETRO_DEVICE_ID_JOYPAD_START, 0x40}, {RETRO_DEVICE_ID_JOYPAD_SELECT, 0x40},
+};
+
+uint8_t joypad_state()
+{
+    uint8_t bits = 0;
+    if (!input_state_cb) return 0;
+    for (const JoypadBit& b : joypad_bits)
+        if (input_state_cb(0, RETRO_DEVICE_JOYPAD, 0, b.id)) bits |= b.bit;
+    // Opposite directions at once cannot happen on the console's pad.
+    if ((bits & 0x03) == 0x03) bits &= uint8_t(~0x03);
+    if ((bits & 0x0C) == 0x0C) bits &= uint8_t(~0x0C);
+    return bits;
+}
+
+void set_input_descriptors()
+{
+    static const retro_input_descriptor descriptors[] = {
+        {0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_LEFT, "D-Pad Left"},
+        {0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_UP, "D-Pad Up"},
+        {0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_DOWN, "D-Pad Down"},
+        {0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_RIGHT, "D-Pad Right"},
+        {0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_A, "A"},
+        {0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_B, "B"},
+        {0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_START, "Option"},
+        {0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_SELECT, "Option"},
+        {0, 0, 0, 0, nullptr},
+    };
+    environment_cb(RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS, const_cast<retro_input_descriptor*>(descriptors));
+}
+
+// The work RAM and the cartridge as the main CPU addresses them, for cheat
+// and achievement tools.
+void set_memory_maps()
+{
+    static retro_memory_descriptor descriptors[2];
+    std::memset(descriptors, 0, sizeof descriptors);
+    descriptors[0].flags = RETRO_MEMDESC_SYSTEM_RAM;
+    descriptors[0].ptr = internal_ram + 0x4000;
+    descriptors[0].start = 0x4000;
+    descriptors[0].len = 0x3000;
+    descriptors[0].addrspace = "RAM";
+    descriptors[1].flags = RETRO_MEMDESC_CONST;
+    descriptors[1].ptr = rom_image;
+    descriptors[1].start = 0x200000;
+    descriptors[1].len = rom_size < 0x200000 ? rom_size : 0x200000;
+    descriptors[1].addrspace = "ROM";
+    static retro_memory_map map;
+    map.descriptors = descriptors;
+    map.num_descriptors = rom_image && rom_size ? 2 : 1;
+    environment_cb(RETRO_ENVIRONMENT_SET_MEMORY_MAPS, &map);
+}
+
+void run_one_frame()
+{
+    const uint64_t target = vblank_frames + 1;
+    for (unsigned long steps = 0; vblank_frames < target && steps < FRAME_STEP_LIMIT; ++steps) emulate_step();
+}
+
+void send_video()
+{
+    if (!video_cb) return;
+    if (!use_rgb565) {
+        video_cb(frame_buffer, SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH * sizeof(uint32_t));
+        return;
+    }
+    for (int i = 0; i < SCREEN_WIDTH * SCREEN_HEIGHT; ++i) {
+        const uint32_t p = frame_buffer[i];
+        frame_rgb565[i] = uint16_t(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
+    }
+    video_cb(frame_rgb565, SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH * sizeof(uint16_t));
+}
+
+} // namespace
+
+VARNEL_CORE_EXPORT unsigned retro_api_version() { return RETRO_API_VERSION; }
+
+VARNEL_CORE_EXPORT void retro_set_environment(retro_environment_t cb)
+{
+    environment_cb = cb;
+    bool no_game = false;
+    cb(RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME, &no_game);
+    retro_log_callback logging{};
+    if (cb(RETRO_ENVIRONMENT_GET_LOG_INTERFACE, &logging)) log_cb = logging.log;
+}
+VARNEL_CORE_EXPORT void retro_set_video_refresh(retro_video_refresh_t cb) { video_cb = cb; }
+VARNEL_CORE_EXPORT void retro_set_audio_sample(retro_audio_sample_t cb) { audio_sample_cb = cb; }
+VARNEL_CORE_EXPORT void retro_set_audio_sample_batch(retro_audio_sample_batch_t cb) { audio_batch_cb = cb; }
+VARNEL_CORE_EXPORT void retro_set_input_poll(retro_input_poll_t cb) { input_poll_cb = cb; }
+VARNEL_CORE_EXPORT void retro_set_input_state(retro_input_state_t cb) { input_state_cb = cb; }
+
+VARNEL_CORE_EXPORT void retro_init()
+{
+    setup_z80_map();
+    open_debugger();
+    rom_image = nullptr;
+    rom_size = 0;
+    machine_reset();
+    log_lines_seen = platform::list_count(debugger_window, IDC_MESSAGE_LOG);
+}
+
+VARNEL_CORE_EXPORT void retro_deinit()
+{
+    if (game_loaded) unload_rom();
+    game_loaded = false;
+    close_debugger();
+}
+
+VARNEL_CORE_EXPORT void retro_get_system_info(retro_system_info* info)
+{
+    std::memset(info, 0, sizeof *info);
+    info->library_name = "Varnel";
+    info->library_version = "0.1";
+    info->valid_extensions = "ngp|ngc|npc|zip";
+    // The loader reads zip archives by path.
+    info->need_fullpath = true;
+    info->block_extract = true;
+}
+
+VARNEL_CORE_EXPORT void retro_get_system_av_info(retro_system_av_info* info)
+{
+    std::memset(info, 0, sizeof *info);
+    info->geometry.base_width = SCREEN_WIDTH;
+    info->geometry.base_height = SCREEN_HEIGHT;
+    info->geometry.max_width = SCREEN_WIDTH;
+    info->geometry.max_height = SCREEN_HEIGHT;
+    info->geometry.aspect_ratio = float(SCREEN_WIDTH) / float(SCREEN_HEIGHT);
+    info->timing.fps = MASTER_CLOCK_HZ / CLOCKS_PER_FRAME;
+    info->timing.sample_rate = AUDIO_RATE_HZ;
+}
+
+VARNEL_CORE_EXPORT void retro_set_controller_port_device(unsigned, unsigned) {}
+
+VARNEL_CORE_EXPORT void retro_reset() { machine_reset(); }
+
+VARNEL_CORE_EXPORT void retro_run()
+{
+    if (input_poll_cb) input_poll_cb();
+    scripted_input = joypad_state();
+    run_one_frame();
+    forward_machine_log(RETRO_LOG_DEBUG);
+    send_video();
+}
+
+VARNEL_CORE_EXPORT size_t retro_serialize_size() { return 0; }
+VARNEL_CORE_EXPORT bool retro_serialize(void*, size_t) { return false; }
+VARNEL_CORE_EXPORT bool retro_unserialize(const void*, size_t) { return false; }
+
+VARNEL_CORE_EXPORT void retro_cheat_reset() {}
+VARNEL_CORE_EXPORT void retro_cheat_set(unsigned, bool, const char*) {}
+
+VARNEL_CORE_EXPORT bool retro_load_game(const retro_game_info* game)
+{
+    if (!game || !game->path) {
+        log_message(RETRO_LOG_ERROR, "no game given: the core needs a cartridge image or zip");
+        return false;
+    }
+    retro_pixel_format format = RETRO_PIXEL_FORMAT_XRGB8888;
+    use_rgb565 = false;
+    if (!environment_cb(RETRO_ENVIRONMENT_SET_PIXEL_FORMAT, &format)) {
+        format = RETRO_PIXEL_FORMAT_RGB565;
+        if (!environment_cb(RETRO_ENVIRONMENT_SET_PIXEL_FORMAT, &format)) {
+            log_message(RETRO_LOG_ERROR, "the front end takes neither XRGB8888 nor RGB565 pictures");
+            return false;
+        }
+        use_rgb565 = true;
+    }
+    set_input_descriptors();
+
+    log_lines_seen = 0;
+    if (!load_rom(game->path)) {
+        // The loader's reason is in the machine's log.
+        log_lines_seen = 0;
+        forward_machine_log(RETRO_LOG_ERROR);
+        log_message(RETRO_LOG_ERROR, "cannot load '%s'", game->path);
+        machine_reset();
+        return false;
+    }
+    machine_reset();
+    forward_machine_log(RETRO_LOG_INFO);
+    set_memory_maps();
+    game_loaded = true;
+    return true;
+}
+
+VARNEL_CORE_EXPORT bool retro_load_game_special(unsigned, const retro_game_info*, size_t) { return false; }
+
+VARNEL_CORE_EXPORT void retro_unload_game()
+{
+    if (!game_loaded) return;
+    unload_rom();
+    machine_reset();
+    game_loaded = false;
+}
+
+VARNEL_CORE_EXPORT unsigned retro_get_region() { return RETRO_REGION_NTSC; }
+
+VARNEL_CORE_EXPORT void* retro_get_memory_data(unsigned id)
+{
+    // The 12 KiB of work RAM at 0x4000-0x6FFF, for cheats and achievement tools.
+    if (id == RETRO_MEMORY_SYSTEM_RAM) return internal_ram + 0x4000;
+    return nullptr;
+}
+
+VARNEL_CORE_EXPORT size_t retro_get_memory_size(unsigned id)
+{
+    if (id == RETRO_MEMORY_SYSTEM_RAM) return 0x3000;
+    return 0;
+}

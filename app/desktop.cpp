@@ -3,6 +3,7 @@
 #include "cartridge/rom.h"
 #include "core/machine.h"
 #include "debugger/debugger_control.h"
+#include "host/audio_output.h"
 #include "host/display.h"
 #include "host/host_loop.h"
 #include "host/input.h"
@@ -48,6 +49,8 @@ bool desktop_startup(const std::string& command_line)
     }
     setup_z80_map();
     open_debugger();
+    // After the debugger window: its log tells when there is no sound device.
+    init_audio();
     rom_image = nullptr;
     rom_size = 0;
     // A game named at start can be unloaded like one loaded from the menu.
@@ -64,6 +67,7 @@ void desktop_shutdown()
 {
     close_debugger();
     unload_rom();
+    shutdown_audio();
     shutdown_display();
     shutdown_input();
     save_settings();

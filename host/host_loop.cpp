@@ -2,6 +2,7 @@
 
 #include "core/machine.h"
 #include "debugger/debugger_control.h"
+#include "host/audio_output.h"
 #include "host/display.h"
 #include "host/main_window.h"
 #include "platform/platform.h"
@@ -76,6 +77,7 @@ int run_host_loop()
     for (;;) {
         if (platform::quit_posted(code)) return code;
         if (!host_can_step()) {
+            audio_update();
             platform::wait_events(-1);
             pacer.restart();
             continue;
@@ -86,6 +88,7 @@ int run_host_loop()
             if (presented_frames != frames_before) break;
         }
         platform::process_events();
+        audio_update();
         pacer.count();
         if (!throttle) {
             pacer.restart();

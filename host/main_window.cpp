@@ -8,6 +8,7 @@
 #include "core/machine.h"
 #include "debugger/debugger_control.h"
 #include "debugger/message_log.h"
+#include "host/audio_output.h"
 #include "host/controls_dialog.h"
 #include "host/host_loop.h"
 #include "host/rom_commands.h"
@@ -103,6 +104,10 @@ void command(int id)
         else open_debugger();
         break;
     case CMD_ABOUT: platform::run_modal_dialog(DIALOG_ABOUT, main_window, about_proc); break;
+    case CMD_MUTE:
+    case CMD_SOUND_11KHZ:
+    case CMD_SOUND_22KHZ:
+    case CMD_SOUND_44KHZ: sound_menu_command(id); break;
     default: break; // grayed and unknown commands do nothing
     }
 }
@@ -132,6 +137,7 @@ int create_main_window()
     platform::check_menu_item(main_window, CMD_PAUSE, false);
     platform::check_menu_item(main_window, CMD_LIMIT_SPEED, throttle != 0);
     platform::enable_menu_item(main_window, CMD_UNLOAD_ROM, false);
+    update_sound_menu();
     set_zoom(zoom);
     platform::show_window(main_window, true);
     platform::set_focus(main_window);

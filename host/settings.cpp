@@ -4,6 +4,7 @@
 
 #include "debugger/debugger_control.h"
 #include "debugger/message_log.h"
+#include "host/audio_output.h"
 #include "host/host_loop.h"
 #include "host/input.h"
 #include "host/main_window.h"
@@ -20,6 +21,7 @@ enum class Rule {
     ViewX,        // signed, 0 .. screen width - 40
     ViewY,        // signed, 0 .. screen height - 10
     Flag,         // 0 stays 0, anything else becomes 1
+    SoundRate,    // the nearest of 11025, 22050 and 44100
 };
 
 struct NumberSetting {
@@ -61,6 +63,8 @@ const NumberSetting number_settings[] = {
     {"filter_bios", &filter_bios, Rule::Flag, 0},
     {"filter_mem", &filter_mem, Rule::Flag, 0},
     {"throttle", &throttle, Rule::Flag, 1},
+    {"mute", &mute, Rule::Flag, 0},
+    {"sound_rate", &sound_rate, Rule::SoundRate, 44100},
 };
 
 constexpr const char* DIR_DEFAULT = ".\\ROMS\\";
@@ -70,7 +74,7 @@ const char* const save_order[] = {
     "zoom", "dir", "button_a", "button_b", "button_o", "key_a", "key_b", "key_o", "key_u", "key_d", "key_l", "key_r",
     "mainview_x", "mainview_y", "debugview_x", "debugview_y", "codeview_x", "codeview_y", "regview_x", "regview_y",
     "memview_x", "memview_y", "filter_sound", "filter_flags", "filter_cycle", "filter_instr", "filter_dma",
-    "filter_eeprom", "filter_bios", "filter_mem", "throttle",
+    "filter_eeprom", "filter_bios", "filter_mem", "throttle", "mute", "sound_rate",
 };
 
 int clamp_position(uint32_t stored, int limit)
@@ -92,6 +96,7 @@ int apply_rule(Rule rule, uint32_t stored, int screen_width, int screen_height)
     case Rule::ViewX: return clamp_position(stored, screen_width - 40);
     case Rule::ViewY: return clamp_position(stored, screen_height - 10);
     case Rule::Flag: return stored != 0;
+    case Rule::SoundRate: return stored < 16538 ? 11025 : stored < 33075 ? 22050 : 44100;
     }
     return 0;
 }

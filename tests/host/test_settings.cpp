@@ -5,6 +5,7 @@
 
 #include "debugger/debugger_control.h"
 #include "debugger/message_log.h"
+#include "host/audio_output.h"
 #include "host/host_loop.h"
 #include "host/input.h"
 #include "host/main_window.h"
@@ -46,6 +47,7 @@ TEST_F(Settings, EmptyStoreGivesEveryDefault)
         {"filter_sound", &filter_sound, 0}, {"filter_flags", &filter_flags, 0}, {"filter_cycle", &filter_cycle, 0},
         {"filter_instr", &filter_instr, 0}, {"filter_dma", &filter_dma, 0}, {"filter_eeprom", &filter_eeprom, 0},
         {"filter_bios", &filter_bios, 0}, {"filter_mem", &filter_mem, 0}, {"throttle", &throttle, 1},
+        {"mute", &mute, 0}, {"sound_rate", &sound_rate, 44100},
     };
     for (const Expected& e : defaults) EXPECT_EQ(*e.variable, e.value) << e.name;
     EXPECT_EQ(dir, ".\\ROMS\\");
@@ -92,6 +94,11 @@ TEST_F(Settings, StoredValuesAreBroughtIntoRange)
         {"filter_bios", 0x80000000, &filter_bios, 1},
         {"throttle", 0, &throttle, 0},
         {"throttle", 9, &throttle, 1},
+        {"mute", 2, &mute, 1},
+        {"sound_rate", 0, &sound_rate, 11025},
+        {"sound_rate", 22050, &sound_rate, 22050},
+        {"sound_rate", 33074, &sound_rate, 22050},
+        {"sound_rate", 48000, &sound_rate, 44100},
     };
     for (const Clamp& c : cases) {
         headless::clear_store();
@@ -123,7 +130,7 @@ TEST_F(Settings, SaveWritesEveryValueInItsOrder)
         "zoom", "dir", "button_a", "button_b", "button_o", "key_a", "key_b", "key_o", "key_u", "key_d", "key_l",
         "key_r", "mainview_x", "mainview_y", "debugview_x", "debugview_y", "codeview_x", "codeview_y", "regview_x",
         "regview_y", "memview_x", "memview_y", "filter_sound", "filter_flags", "filter_cycle", "filter_instr",
-        "filter_dma", "filter_eeprom", "filter_bios", "filter_mem", "throttle",
+        "filter_dma", "filter_eeprom", "filter_bios", "filter_mem", "throttle", "mute", "sound_rate",
     };
     EXPECT_EQ(headless::written_names(), order);
     std::string saved_dir;

@@ -99,7 +99,29 @@ using Args = std::vector<std::string>;
 bool number_arg(Console& console, const std::string& text, unsigned long long& value, ConsoleResult& result)
 {
     if (parse_number(text, value)) return true;
-    result = console.error("bad number '" + text + "'");
+    result = console.error("bad number '" + shown_input(text) + "'");
+    return false;
+}
+
+// An address for the address map: any 32-bit value (the map decides what is
+// there), never cut to its low bits.
+bool address_arg(Console& console, const std::string& text, uint32_t& address, ConsoleResult& result)
+{
+    unsigned long long v;
+    if (!number_arg(console, text, v, result)) return false;
+    if (v > 0xFFFFFFFF) {
+        result = console.error("address out of range '" + shown_input(text) + "'");
+        return false;
+    }
+    address = uint32_t(v);
+    return true;
+}
+
+// count bytes from address stay below 2^32 (a range does not wrap to 0).
+bool range_fits(Console& console, uint32_t address, unsigned long long count, ConsoleResult& result)
+{
+    if (count == 0 || address + (count - 1) <= 0xFFFFFFFFull) return true;
+    result = console.error("range runs past address 0xFFFFFFFF");
     return false;
 }
 
@@ -122,7 +144,7 @@ ConsoleResult cmd_load(Console& console, const Args&, std::string_view rest)
             const std::string line = platform::list_line(debugger_window, IDC_MESSAGE_LOG, i);
             if (!line.empty()) why += (why.empty() ? "" : " ") + line;
         }
-        return console.error("cannot load rom '" + path + "'" + (why.empty() ? "" : ": " + why));
+        return console.error("cannot load rom '" + shown_input(path) + "'" + (why.empty() ? "" : ": " + shown_input(why)));
     }
     console.out() << "ok\n";
     return ConsoleResult::Ok;
@@ -150,11 +172,15 @@ ConsoleResult cmd_reg(Console& console, const Args& args, std::string_view)
         return ConsoleResult::Ok;
     }
     NamedRegister reg;
-    if (!find_register(args[1], reg)) return console.error("unknown register '" + args[1] + "'");
+    if (!find_register(args[1], reg)) return console.error("unknown register '" + shown_input(args[1]) + "'");
     if (args.size() > 2) {
         unsigned long long v;
         ConsoleResult r = ConsoleResult::Ok;
         if (!number_arg(console, args[2], v, r)) return r;
+        const unsigned long long most = reg.width == 4 ? 0xFFFFFFFFull : reg.width == 2 ? 0xFFFFull : 0xFFull;
+        if (v > most)
+            return console.error("value out of range for " + reg.name + " (0-0x" + hex(most, 0) + "): '" +
+                                 shown_input(args[2]) + "'");
         write_register(reg, v);
     }
     console.out() << reg.name << '=' << hex(read_register(reg), print_digits(reg)) << '\n';
@@ -163,12 +189,14 @@ ConsoleResult cmd_reg(Console& console, const Args& args, std::string_view)
 
 ConsoleResult dump_bytes(Console& console, const Args& args, bool through_map)
 {
-    unsigned long long address, n = 1;
+    uint32_t address;
+    unsigned long long n = 1;
     ConsoleResult r = ConsoleResult::Ok;
     if (args.size() < 2) return console.error("missing address");
-    if (!number_arg(console, args[1], address, r)) return r;
+    if (!address_arg(console, args[1], address, r)) return r;
     if (args.size() > 2 && !number_arg(console, args[2], n, r)) return r;
     if (n > 0x1000000) return console.error("count too large");
+    if (!range_fits(console, address, n, r)) return r;
     std::string line;
     for (unsigned long long i = 0; i < n; ++i) {
         const uint32_t a = uint32_t(address + i);
@@ -190,17 +218,18 @@ ConsoleResult cmd_ram(Console& console, const Args& args, std::string_view) { re
 
 ConsoleResult cmd_poke(Console& console, const Args& args, std::string_view)
 {
-    unsigned long long address;
+    uint32_t address;
     ConsoleResult r = ConsoleResult::Ok;
     if (args.size() < 3) return console.error("usage: poke ADDR BYTE...");
-    if (!number_arg(console, args[1], address, r)) return r;
+    if (!address_arg(console, args[1], address, r)) return r;
     std::vector<uint8_t> bytes;
     for (size_t i = 2; i < args.size(); ++i) {
         unsigned long long v;
         if (!number_arg(console, args[i], v, r)) return r;
-        if (v > 0xFF) return console.error("not a byte: '" + args[i] + "'");
+        if (v > 0xFF) return console.error("not a byte: '" + shown_input(args[i]) + "'");
         bytes.push_back(uint8_t(v));
     }
+    if (!range_fits(console, address, bytes.size(), r)) return r;
     for (size_t i = 0; i < bytes.size(); ++i) write_byte(uint32_t(address + i), bytes[i]);
     return ConsoleResult::Ok;
 }
@@ -217,7 +246,7 @@ ConsoleResult cmd_filter(Console& console, const Args& args, std::string_view)
             return ConsoleResult::Ok;
         }
     }
-    return console.error("unknown filter '" + args[1] + "'");
+    return console.error("unknown filter '" + shown_input(args[1]) + "'");
 }
 
 ConsoleResult cmd_log(Console& console, const Args&, std::string_view)
@@ -252,7 +281,7 @@ ConsoleResult cmd_dis(Console& console, const Args& args, std::string_view)
     if (args.size() < 2 || args.size() > 3) return console.error("usage: dis ADDR [N]");
     if (!number_arg(console, args[1], address, r)) return r;
     if (args.size() > 2 && !number_arg(console, args[2], n, r)) return r;
-    if (address > 0xFFFFFFFF) return console.error("address out of range '" + args[1] + "'");
+    if (address > 0xFFFFFFFF) return console.error("address out of range '" + shown_input(args[1]) + "'");
     if (n > 0x100000) return console.error("count too large");
     const uint32_t saved_pc = regs.PC;
     memory_exception_raised = false;
@@ -292,7 +321,7 @@ ConsoleResult cmd_screenshot(Console& console, const Args& args, std::string_vie
     if (args.size() < 2) return console.error("usage: screenshot FILE.png");
     const std::string path(rest);
     if (!write_png(path.c_str(), frame_buffer, SCREEN_WIDTH, SCREEN_HEIGHT))
-        return console.error("cannot write '" + path + "'");
+        return console.error("cannot write '" + shown_input(path) + "'");
     return ConsoleResult::Ok;
 }
 
@@ -337,7 +366,7 @@ ConsoleResult cmd_break(Console& console, const Args& args, std::string_view)
         unsigned long long a;
         ConsoleResult r = ConsoleResult::Ok;
         if (!number_arg(console, args[1], a, r)) return r;
-        if (a > 0xFFFFFF) return console.error("address outside 0-0xFFFFFF: '" + args[1] + "'");
+        if (a > 0xFFFFFF) return console.error("address outside 0-0xFFFFFF: '" + shown_input(args[1]) + "'");
         breakpoint_address = int32_t(a);
     }
     update_debugger_status();
@@ -433,9 +462,46 @@ std::string format_all_registers()
     return text;
 }
 
+namespace {
+
+// Control bytes as \xNN, so no input can move the cursor or end the line.
+void append_escaped(std::string& out, char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u != 0x7F) {
+        out += c;
+        return;
+    }
+    char text[8];
+    std::snprintf(text, sizeof text, "\\x%02X", u);
+    out += text;
+}
+
+} // namespace
+
+std::string shown_input(std::string_view text)
+{
+    constexpr int MOST_CHARACTERS = 200;
+    std::string shown;
+    int characters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        // A UTF-8 character is one lead byte and its continuation bytes.
+        const bool continuation = (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+        if (!continuation && ++characters > MOST_CHARACTERS) {
+            shown += "...";
+            break;
+        }
+        append_escaped(shown, text[i]);
+    }
+    return shown;
+}
+
 ConsoleResult Console::error(const std::string& message)
 {
-    err_ << "error: " << message << '\n';
+    // Commands pass input through shown_input; this catches what slips past.
+    std::string line;
+    for (char c : message) append_escaped(line, c);
+    err_ << "error: " << line << '\n';
     return ConsoleResult::Error;
 }
 
@@ -469,5 +535,5 @@ ConsoleResult Console::execute(std::string_view line)
     }
     for (const ConsoleCommand& c : console_commands)
         if (args[0] == c.name) return c.run(*this, args, rest);
-    return error("unknown command '" + args[0] + "'");
+    return error("unknown command '" + shown_input(args[0]) + "'");
 }

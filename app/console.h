@@ -7,6 +7,7 @@
 // Numbers are decimal or 0x-hex; values are printed in upper-case hex.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -46,3 +47,12 @@ extern const std::vector<ConsoleCommand> console_commands;
 
 // Number parsing as the console reads it: decimal, or hex after 0x.
 bool parse_number(const std::string& text, unsigned long long& value);
+
+// Input as an error line echoes it: at most its first 200 characters ("..."
+// follows when it was longer), control bytes shown as \xNN.
+std::string shown_input(std::string_view text);
+
+// A script's lines through the console until its end, a quit or an error. A
+// read error part-way (or a script that cannot be read at all, such as a
+// folder) is an error too: "error: cannot read script 'NAME': ...".
+ConsoleResult run_script(Console& console, std::FILE* in, const std::string& name);

@@ -57,6 +57,8 @@ bool desktop_startup(const std::string& command_line)
     if (command_line.size() > 4 && load_rom(command_line.c_str()))
         platform::enable_menu_item(main_window, CMD_UNLOAD_ROM, true);
     machine_reset();
+    // After the ROM's load, which empties the log.
+    warn_if_settings_cannot_be_saved();
     // The debugger window, shown after the main window, lies over it: the game's
     // window comes back to the front with the keyboard.
     platform::set_focus(main_window);

@@ -1,6 +1,10 @@
 // varnel-cli: the machine, debugger and host on the headless backend.
 //   varnel-cli [--script FILE|-] [-e COMMAND]... [ROM]
-#include <fstream>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -32,33 +36,32 @@ int main(int argc, char** argv)
         else return usage();
     }
 
+    // A script that cannot be opened stops everything before the first command.
+    std::FILE* script_file = nullptr;
+    if (script == "-") {
+        script_file = stdin;
+    } else if (!script.empty()) {
+        struct stat st;
+        if (stat(script.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            std::cerr << "error: cannot read script '" << shown_input(script) << "': it is a folder\n";
+            return 2;
+        }
+        script_file = std::fopen(script.c_str(), "r");
+        if (!script_file) {
+            std::cerr << "error: cannot read script '" << shown_input(script) << "': " << std::strerror(errno) << '\n';
+            return 2;
+        }
+    }
+
     headless_startup(rom);
     Console console(std::cout, std::cerr);
     int status = 0;
-    auto run = [&](const std::string& line) {
-        const ConsoleResult r = console.execute(line);
-        if (r == ConsoleResult::Error) status = 2;
-        return r == ConsoleResult::Ok;
-    };
-
-    bool go_on = true;
+    ConsoleResult last = ConsoleResult::Ok;
     for (const std::string& c : commands)
-        if (!(go_on = run(c))) break;
-    if (go_on && !script.empty()) {
-        std::ifstream file;
-        std::istream* in = &std::cin;
-        if (script != "-") {
-            file.open(script);
-            if (!file) {
-                std::cerr << "error: cannot read script '" << script << "'\n";
-                headless_shutdown();
-                return 2;
-            }
-            in = &file;
-        }
-        for (std::string line; std::getline(*in, line);)
-            if (!run(line)) break;
-    }
+        if ((last = console.execute(c)) != ConsoleResult::Ok) break;
+    if (last == ConsoleResult::Ok && script_file) last = run_script(console, script_file, script);
+    if (last == ConsoleResult::Error) status = 2;
+    if (script_file && script_file != stdin) std::fclose(script_file);
     headless_shutdown();
     return status;
 }

@@ -21,6 +21,7 @@ void* (*rom_buffer_allocator)(size_t count, size_t size) = std::calloc;
 namespace {
 
 constexpr int ZIP_NAME_BUFFER = 260;
+constexpr unsigned long ZIP_FLAG_ENCRYPTED = 1; // general purpose flag bit 0
 
 // ASCII only: names are bytes, and bytes 0x80-0xFF pass unchanged.
 std::string ascii_lower(const char* text)
@@ -169,7 +170,13 @@ bool LoadRomZip(const char* path)
         return false;
     }
     rom_size = uint32_t(info.uncompressed_size);
-    if (unzOpenCurrentFile(zip) != UNZ_OK) {
+    // minizip opens a member of any method and hands back its bytes as stored
+    // (bzip2, for one, would load as compressed data), and an encrypted member
+    // without its password reads as cipher text: only stored and deflated
+    // members without encryption hold an image.
+    const bool readable_member = (info.compression_method == 0 || info.compression_method == Z_DEFLATED) &&
+                                 (info.flag & ZIP_FLAG_ENCRYPTED) == 0;
+    if (!readable_member || unzOpenCurrentFile(zip) != UNZ_OK) {
         debug_log("LoadRomZip: \"%s\" could not be opened", member.c_str());
         unzClose(zip);
         return false;
@@ -183,17 +190,19 @@ bool LoadRomZip(const char* path)
         return false;
     }
     // Fewer bytes than the member claims, without an error, are accepted.
-    if (extractFromZip(zip, rom_image, rom_size) < 0) {
+    // minizip checks the CRC only when the member is closed after its last
+    // byte was read, so a mismatch shows as a failed close.
+    const bool read_ok = extractFromZip(zip, rom_image, rom_size) >= 0;
+    const bool closed_ok = unzCloseCurrentFile(zip) == UNZ_OK;
+    if (!read_ok || !closed_ok) {
         debug_log("LoadRomZip: extractFromZip: \"%s\" could not be read from zip", member.c_str());
         unload_rom();
-        unzCloseCurrentFile(zip);
         unzClose(zip);
         return false;
     }
 
     const std::string upper = ascii_upper(name);
     debug_log("%s\n(%d bytes)\n", upper.c_str(), int(rom_size));
-    unzCloseCurrentFile(zip);
     unzClose(zip);
     return true;
 }

@@ -1,15 +1,23 @@
 // The varnel-cli command reader on arbitrary lines: the input is split at line
 // feeds and each line goes to Console::execute, as a script's lines do.
 //
+// The scratch folder, the current folder while the commands run, holds a real
+// cartridge (the demo) as cart.ngc and, deflated, as the only member of
+// cart.zip, so load, unload, reset and running reach a game's code.
+//
 // Commands that only take long because they were asked to (step, frames, run,
 // dis, peek and ram with large counts) are capped here, and paths given to
 // commands that write files are kept inside the scratch folder; everything else
 // runs as typed.
+#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <streambuf>
 #include <string>
 #include <unistd.h>
+
+#include <zip.h>
+#include <zlib.h>
 
 #include "app/console.h"
 #include "cartridge/rom.h"
@@ -42,6 +50,37 @@ std::vector<std::string> words(const std::string& line)
     }
     if (!w.empty()) out.push_back(w);
     return out;
+}
+
+std::string read_file(const char* path)
+{
+    std::string bytes;
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return bytes;
+    char chunk[65536];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
+    std::fclose(f);
+    return bytes;
+}
+
+void put_cartridge_in_scratch()
+{
+    const std::string image = read_file(VARNEL_FUZZ_CARTRIDGE);
+    if (image.size() < 0x40) {
+        std::fprintf(stderr, "console fuzz: cannot read the cartridge %s\n", VARNEL_FUZZ_CARTRIDGE);
+        std::abort();
+    }
+    fuzz_write_file(fuzz_scratch_file("cart.ngc"), reinterpret_cast<const uint8_t*>(image.data()), image.size());
+    zipFile zip = zipOpen64(fuzz_scratch_file("cart.zip").c_str(), APPEND_STATUS_CREATE);
+    zip_fileinfo info{};
+    if (!zip ||
+        zipOpenNewFileInZip64(zip, "cart.ngc", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              Z_DEFAULT_COMPRESSION, 0) != ZIP_OK ||
+        zipWriteInFileInZip(zip, image.data(), unsigned(image.size())) != ZIP_OK || zipCloseFileInZip(zip) != ZIP_OK ||
+        zipClose(zip, nullptr) != ZIP_OK) {
+        std::fprintf(stderr, "console fuzz: cannot write cart.zip\n");
+        std::abort();
+    }
 }
 
 bool acceptable(const std::string& line)
@@ -77,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         in_scratch = true;
         const std::string dir = fuzz_scratch_file("");
         if (chdir(dir.c_str()) != 0) std::abort();
+        put_cartridge_in_scratch();
     }
     // Each input starts from the same machine.
     unload_rom();

@@ -65,6 +65,17 @@ void rom_loader_seeds()
         {"zip_bad_method", {{"game.ngp", make_image(0x80), ZipMethod::Stored, std::nullopt, 99}}},
         {"zip_bad_deflate", {{"game.ngp", "\xff\xff\xff\xff", ZipMethod::Deflated, 0x100}}},
     };
+    ZipMember bzip2{"game.ngc", make_image(0x80), ZipMethod::Stored}, encrypted{"game.ngc", make_image(0x80)},
+        bad_crc{"game.ngc", make_image(0x80)};
+    bzip2.method_override = 12;
+    encrypted.flags_override = 1;
+    bad_crc.crc_override = 0xDEADBEEF;
+    const Archive refused[] = {{"zip_bzip2", {bzip2}}, {"zip_encrypted", {encrypted}}, {"zip_bad_crc", {bad_crc}}};
+    for (const Archive& a : refused) {
+        const std::string path = scratch.file("a.zip");
+        write_zip(path, a.members);
+        put("rom_loader", a.name, read_all(path));
+    }
     for (const Archive& a : archives) {
         const std::string path = scratch.file("a.zip");
         write_zip(path, a.members);
@@ -85,6 +96,9 @@ void console_seeds()
         {"stepping", "step 100\ncycles\nreset\nstep\nframes 1\nrun 1000\nbreak 0xFFFFFE\nbreak clear\n"},
         {"viewers", "dis 0xFF0000 4\nz80\npixel 0 0\ninput 0x7F\nhelp\n"},
         {"cartridge", "load cart.ngc\nunload\nload missing.zip\nscreenshot shot.png\n"},
+        {"game", "load cart.ngc\nstep 2000\nframes 1\nreg\nlog\nunload\nload cart.zip\nrun 5000\nlog\nreset\nunload\n"},
+        {"numbers", "poke 0x1000004000 0x41\npeek 0xFFFFFFFF 2\nram 0x100000000\nreg A 0x1FF\nreg PC 0xFFFFFFFF\n"
+                    "bogus\x1b[2J\x07\nreg WA 65536\npoke 0xFFFFFFFF 1\n"},
         {"errors", "bogus\nstep ten\nreg XQQ\npoke 1\ninput 0x80\nfilter nope on\n# comment\n\n  \t\nquit\nreg\n"},
     };
     for (const auto& s : scripts) put("console", s[0], s[1]);
@@ -207,6 +221,29 @@ void settings_seeds()
     put("settings", "wrong_types", screen + text(0, "lots") + number(30, 12) + text(4, "") + text(31, "extra"));
     put("settings", "long_dir", screen + text(30, std::string(300, 'd')) + text(30, std::string(259, 'e')));
     put("settings", "small_screen", bytes({0, 0, 0, 0}) + number(11, 100) + number(12, 100));
+    auto wide = [](int name, int64_t v) {
+        std::string s = bytes({name, 2});
+        for (int i = 0; i < 8; ++i) s.push_back(char(uint64_t(v) >> (8 * i)));
+        return s;
+    };
+    put("settings", "beyond_32_bits", screen + wide(0, 4294967297) + wide(11, 4294967396) + wide(12, -4294967396) +
+                                          wide(4, INT64_MAX) + wide(21, INT64_MIN) + wide(13, 0xFFFFFFFF));
+}
+
+// Whole settings files, as the Qt store writes them and as hands and other
+// programs leave them.
+void qt_settings_seeds()
+{
+    put("qt_settings", "saved", "[General]\nzoom=2\ndir=/home/user/roms\nbutton_a=0\nbutton_b=1\nkey_a=44\n"
+                                "mainview_x=4294967291\nfilter_mem=1\nthrottle=1\n");
+    put("qt_settings", "beyond_32_bits", "[General]\nzoom=4294967297\nmainview_x=-4294967396\n"
+                                         "key_a=99999999999999999999999\nbutton_b=+12\nkey_b= 7 \n");
+    put("qt_settings", "odd_texts", "[General]\ndir=\"C:\\\\Games\\\\a, b\"\nzoom=1, 2\nkey_a=\"\"\n"
+                                    "filter_dma=@Invalid()\nkey_o=@ByteArray(\\0\\x1)\n"
+                                    "key_u=caf\xc3\xa9\nkey_d=\\x41\\n\n");
+    put("qt_settings", "groups", "zoom=3\n[General]\nzoom=4\n[%General]\nzoom=1\n[Varnel]\nzoom=2\n; comment\n"
+                                 "=novalue\nnokey\n[broken\nkey_r=205\n");
+    put("qt_settings", "empty", "");
 }
 
 void z80_seeds()
@@ -255,5 +292,6 @@ int main(int argc, char** argv)
     disassembler_seeds();
     assembler_seeds();
     settings_seeds();
+    qt_settings_seeds();
     return 0;
 }

@@ -3,10 +3,10 @@
 // in name order. Built by g++ in the normal and sanitizer builds, where it runs
 // as a test; a crash or sanitizer report fails it.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,8 +22,10 @@ int main(int argc, char** argv)
     }
     if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
     std::vector<std::filesystem::path> files;
+    // Absolute, because a target may change the current folder (the console's does).
     for (int i = 1; i < argc; ++i) {
-        const std::filesystem::path p = argv[i];
+        std::error_code error;
+        const std::filesystem::path p = std::filesystem::absolute(argv[i], error);
         if (std::filesystem::is_directory(p)) {
             for (const auto& entry : std::filesystem::recursive_directory_iterator(p))
                 if (entry.is_regular_file()) files.push_back(entry.path());
@@ -40,8 +42,22 @@ int main(int argc, char** argv)
         return 2;
     }
     for (const auto& path : files) {
-        std::ifstream in(path, std::ios::binary);
-        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        // An input that cannot be read fails the replay: replaying nothing in
+        // its place would pass without testing it.
+        std::FILE* in = std::fopen(path.c_str(), "rb");
+        if (!in) {
+            std::fprintf(stderr, "%s: cannot open: %s\n", path.c_str(), std::strerror(errno));
+            return 2;
+        }
+        std::vector<char> bytes;
+        char chunk[65536];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+        const bool read_error = std::ferror(in);
+        std::fclose(in);
+        if (read_error) {
+            std::fprintf(stderr, "%s: cannot read\n", path.c_str());
+            return 2;
+        }
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     }
     std::printf("%zu inputs replayed\n", files.size());

@@ -5,7 +5,8 @@
 // Input: the screen width and height (2 bytes each, taken as 320-16383 and
 // 200-16383: the unclamped defaults, up to 40, then fit on the screen), then
 // entries until the input ends: a name (1 byte, an index into the names below),
-// a type (1 byte: even a number, odd a text) and the value (a number is 4
+// a type (1 byte: odd a text; otherwise bit 1 clear a 32-bit number, set a
+// 64-bit one, as a settings file can hold) and the value (a number is 4 or 8
 // bytes; a text is a 2-byte length and that many bytes, embedded zeros and all).
 //
 // Checked: every loaded value is inside its rule's range, and saving then
@@ -87,11 +88,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     headless::clear_store();
     while (in.remaining() > 0) {
         const std::string name = names[in.u8() % NAME_COUNT];
-        if (in.u8() & 1) {
+        const uint8_t type = in.u8();
+        if (type & 1) {
             const size_t length = in.u16();
             std::string text(length < in.remaining() ? length : in.remaining(), '\0');
             in.bytes(reinterpret_cast<uint8_t*>(text.data()), text.size());
             headless::store_text(name, text);
+        } else if (type & 2) {
+            const uint64_t low = in.u32();
+            headless::store_number(name, int64_t(low | uint64_t(in.u32()) << 32));
         } else {
             headless::store_number(name, in.u32());
         }

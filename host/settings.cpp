@@ -1,5 +1,7 @@
 #include "host/settings.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "debugger/debugger_control.h"
@@ -77,6 +79,21 @@ const char* const save_order[] = {
     "filter_eeprom", "filter_bios", "filter_mem", "throttle", "mute", "sound_rate",
 };
 
+bool is_signed(Rule rule) { return rule == Rule::MainX || rule == Rule::MainY || rule == Rule::ViewX || rule == Rule::ViewY; }
+
+// The 32-bit value a rule works on. A number that fits 32 bits, signed or
+// unsigned, is taken as its 32-bit pattern (a position of -5 is stored as
+// 0xFFFFFFFB). Anything beyond is out of range and stands for the far end: the
+// largest or smallest signed value for a position, the largest unsigned value
+// otherwise (a negative number is a huge one to an unsigned setting, as -1 is
+// 0xFFFFFFFF), so every rule clamps it as it clamps other values out of range.
+uint32_t to_32_bits(int64_t stored, Rule rule)
+{
+    if (stored >= INT32_MIN && stored <= int64_t(UINT32_MAX)) return uint32_t(stored);
+    if (!is_signed(rule)) return UINT32_MAX;
+    return stored > 0 ? uint32_t(INT32_MAX) : uint32_t(INT32_MIN);
+}
+
 int clamp_position(uint32_t stored, int limit)
 {
     int v = int(int32_t(stored));
@@ -108,9 +125,9 @@ void load_settings()
     int screen_width = 0, screen_height = 0;
     platform::screen_size(screen_width, screen_height);
     for (const NumberSetting& s : number_settings) {
-        uint32_t stored = 0;
+        int64_t stored = 0;
         if (platform::settings_read_number(s.name, stored)) {
-            *s.variable = apply_rule(s.rule, stored, screen_width, screen_height);
+            *s.variable = apply_rule(s.rule, to_32_bits(stored, s.rule), screen_width, screen_height);
         } else if (s.rule == Rule::MainX) {
             *s.variable = int(double(screen_width) * 0.25);
         } else if (s.rule == Rule::MainY) {
@@ -126,9 +143,32 @@ void load_settings()
         dir = DIR_DEFAULT;
 }
 
+namespace {
+
+// The log is gone by the time the desktop saves (the debugger window closes
+// first), so the line goes to the standard error stream as well.
+void report_not_saved()
+{
+    std::string problem = platform::settings_write_problem();
+    if (problem.empty()) problem = "the settings store could not be written";
+    debug_log("The settings were not saved: %s.", problem.c_str());
+    if (!debugger_open) std::fprintf(stderr, "varnel: the settings were not saved: %s.\n", problem.c_str());
+}
+
+} // namespace
+
+void warn_if_settings_cannot_be_saved()
+{
+    const std::string problem = platform::settings_write_problem();
+    if (!problem.empty()) debug_log("The settings will not be saved: %s.", problem.c_str());
+}
+
 void save_settings()
 {
-    if (!platform::settings_begin_write()) return;
+    if (!platform::settings_begin_write()) {
+        report_not_saved();
+        return;
+    }
     for (const char* name : save_order) {
         if (std::string(name) == "dir") {
             platform::settings_write_text("dir", dir);
@@ -137,5 +177,5 @@ void save_settings()
         for (const NumberSetting& s : number_settings)
             if (std::string(s.name) == name) platform::settings_write_number(s.name, uint32_t(int32_t(*s.variable)));
     }
-    platform::settings_commit();
+    if (!platform::settings_commit()) report_not_saved();
 }

@@ -12,8 +12,14 @@
 // Reads every value in the store's order; a missing or unreadable value takes
 // its default, a stored one is brought into range.
 void load_settings();
-// Writes every value under its name; nothing when the store cannot be opened.
+// Writes every value under its name; nothing when the store cannot be opened,
+// or when the settings file is read-only: that file is left as it is, and the
+// message log (or, with the debugger window closed, the standard error stream)
+// says the settings were not saved.
 void save_settings();
+// A line in the message log when a save is already known to fail (a read-only
+// settings file), so the user learns it while the program still runs.
+void warn_if_settings_cannot_be_saved();
 
 // The longest folder `dir` holds, in bytes (a stored text of more is unreadable).
 constexpr int DIR_MAX_LENGTH = 259;

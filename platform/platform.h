@@ -144,7 +144,10 @@ bool open_file_dialog(Window owner, const OpenFileRequest& request, std::string&
 
 // ---- the settings store: named 32-bit numbers and texts, per user ----
 // Reading: each read is independent; false when the value is missing or unreadable.
-bool settings_read_number(const char* name, uint32_t& value);
+// A number comes back as stored: a registry or the headless store holds 32 bits
+// (0 to 0xFFFFFFFF), a settings file any decimal text, which may not fit 32 bits
+// (beyond 64 bits it reads as the nearest 64-bit value).
+bool settings_read_number(const char* name, int64_t& value);
 bool settings_read_text(const char* name, std::string& value);
 // Writing: begin (false when the store cannot be created or opened: write nothing),
 // write values, then commit, which replaces the stored values as a whole: an
@@ -153,6 +156,9 @@ bool settings_begin_write();
 void settings_write_number(const char* name, uint32_t value);
 void settings_write_text(const char* name, const std::string& value);
 bool settings_commit();
+// What keeps a save from being written (the settings file is read-only), or why
+// the last one failed; empty when nothing is known to be in the way.
+std::string settings_write_problem();
 
 // ---- the display surface ----
 struct PixelFormat {

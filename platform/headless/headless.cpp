@@ -84,13 +84,14 @@ platform::OpenFileRequest last_request;
 
 struct StoredValue {
     bool is_text = false;
-    uint32_t number = 0;
+    int64_t number = 0;
     std::string text;
 };
 std::map<std::string, StoredValue> store;
 std::map<std::string, StoredValue> pending_store;
 std::vector<std::string> pending_names, last_written_names;
 bool settings_write_fails = false;
+std::string settings_problem;
 bool writing = false;
 
 platform::PixelFormat desktop_format{32, 0xFF0000, 0xFF00, 0xFF};
@@ -469,7 +470,7 @@ bool open_file_dialog(Window, const OpenFileRequest& request, std::string& chose
 
 // ---- the settings store ----
 
-bool settings_read_number(const char* name, uint32_t& value)
+bool settings_read_number(const char* name, int64_t& value)
 {
     auto it = store.find(name);
     if (it == store.end()) return false;
@@ -494,7 +495,7 @@ bool settings_read_text(const char* name, std::string& value)
 
 bool settings_begin_write()
 {
-    if (settings_write_fails) return false;
+    if (settings_write_fails || !settings_problem.empty()) return false;
     writing = true;
     pending_store = store;
     pending_names.clear();
@@ -523,6 +524,12 @@ bool settings_commit()
     pending_store.clear();
     last_written_names = pending_names;
     return true;
+}
+
+std::string settings_write_problem()
+{
+    if (!settings_problem.empty()) return settings_problem;
+    return settings_write_fails ? "the settings store cannot be created" : "";
 }
 
 // ---- the display ----
@@ -796,13 +803,13 @@ void choose_file(const std::string& path) { next_file = path; }
 int open_file_dialog_count() { return file_dialogs; }
 const platform::OpenFileRequest& last_open_file_request() { return last_request; }
 
-void store_number(const std::string& name, uint32_t value) { store[name] = {false, value, {}}; }
+void store_number(const std::string& name, int64_t value) { store[name] = {false, value, {}}; }
 void store_text(const std::string& name, const std::string& value) { store[name] = {true, 0, value}; }
 bool stored_number(const std::string& name, uint32_t& value)
 {
     auto it = store.find(name);
     if (it == store.end() || it->second.is_text) return false;
-    value = it->second.number;
+    value = uint32_t(it->second.number);
     return true;
 }
 bool stored_text(const std::string& name, std::string& value)
@@ -816,6 +823,7 @@ int stored_value_count() { return int(store.size()); }
 void clear_store() { store.clear(); }
 const std::vector<std::string>& written_names() { return last_written_names; }
 void fail_settings_write(bool fail) { settings_write_fails = fail; }
+void block_settings_write(const std::string& problem) { settings_problem = problem; }
 
 void set_pixel_format(const platform::PixelFormat& format) { desktop_format = format; }
 void fail_display(bool fail) { display_fails = fail; }
@@ -888,6 +896,7 @@ void reset_all()
     pending_names.clear();
     last_written_names.clear();
     settings_write_fails = false;
+    settings_problem.clear();
     writing = false;
     desktop_format = {32, 0xFF0000, 0xFF00, 0xFF};
     display_fails = lock_fails = display_open = false;

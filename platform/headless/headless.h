@@ -69,7 +69,8 @@ int open_file_dialog_count();
 const platform::OpenFileRequest& last_open_file_request();
 
 // ---- the settings store ----
-void store_number(const std::string& name, uint32_t value);
+// Any 64-bit number, as a settings file can hold; the registry's 32 bits are 0 to 0xFFFFFFFF.
+void store_number(const std::string& name, int64_t value);
 void store_text(const std::string& name, const std::string& value);
 bool stored_number(const std::string& name, uint32_t& value);
 bool stored_text(const std::string& name, std::string& value);
@@ -79,6 +80,9 @@ void clear_store();
 const std::vector<std::string>& written_names();
 // settings_begin_write fails (as a store that cannot be created).
 void fail_settings_write(bool fail);
+// settings_begin_write fails and settings_write_problem says why (as a read-only
+// settings file); an empty text lifts it.
+void block_settings_write(const std::string& problem);
 
 // ---- the display ----
 void set_pixel_format(const platform::PixelFormat& format);

@@ -50,23 +50,25 @@ void write_file(const std::string& path, const std::string& bytes)
 
 namespace {
 
-void patch_method(const std::string& path, const std::string& member, uint16_t method)
+// Overwrites `width` bytes of every local and central header of the member:
+// local_at and central_at are the field's offsets in the two headers.
+void patch_field(const std::string& path, const std::string& member, size_t local_at, size_t central_at,
+                 uint32_t value, int width)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     std::string zip = s.str();
     in.close();
-    // Local header: method at +8, name at +30. Central header: method at +10, name at +46.
-    auto patch_all = [&](const char* signature, size_t method_at, size_t name_at) {
+    // The name follows the local header at +30 and the central header at +46.
+    auto patch_all = [&](const char* signature, size_t field_at, size_t name_at) {
         for (size_t at = zip.find(signature, 0, 4); at != std::string::npos; at = zip.find(signature, at + 4, 4)) {
             if (zip.compare(at + name_at, member.size(), member) != 0) continue;
-            zip[at + method_at] = char(method);
-            zip[at + method_at + 1] = char(method >> 8);
+            for (int i = 0; i < width; ++i) zip[at + field_at + i] = char(value >> (8 * i));
         }
     };
-    patch_all("PK\x03\x04", 8, 30);
-    patch_all("PK\x01\x02", 10, 46);
+    patch_all("PK\x03\x04", local_at, 30);
+    patch_all("PK\x01\x02", central_at, 46);
     write_file(path, zip);
 }
 
@@ -94,6 +96,9 @@ void write_zip(const std::string& path, const std::vector<ZipMember>& members)
         if (closed != ZIP_OK) throw std::runtime_error("zipCloseFileInZip failed for " + m.name);
     }
     if (zipClose(zip, nullptr) != ZIP_OK) throw std::runtime_error("zipClose failed for " + path);
-    for (const ZipMember& m : members)
-        if (m.method_override) patch_method(path, m.name, *m.method_override);
+    for (const ZipMember& m : members) {
+        if (m.flags_override) patch_field(path, m.name, 6, 8, *m.flags_override, 2);
+        if (m.method_override) patch_field(path, m.name, 8, 10, *m.method_override, 2);
+        if (m.crc_override) patch_field(path, m.name, 14, 16, *m.crc_override, 4);
+    }
 }

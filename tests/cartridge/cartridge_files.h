@@ -43,8 +43,11 @@ struct ZipMember {
     // When set, data goes in as it is (already compressed, or not at all) and the
     // archive claims this uncompressed size.
     std::optional<uint64_t> claimed_size = std::nullopt;
-    // Rewrites the compression method fields after writing (for methods the
-    // writer does not offer).
+    // Rewrite the member's fields in both headers after writing: the compression
+    // method (for methods the writer does not offer), the general purpose flags,
+    // the CRC-32.
     std::optional<uint16_t> method_override = std::nullopt;
+    std::optional<uint16_t> flags_override = std::nullopt;
+    std::optional<uint32_t> crc_override = std::nullopt;
 };
 void write_zip(const std::string& path, const std::vector<ZipMember>& members);

@@ -211,6 +211,45 @@ const InputCase input_cases[] = {
          return single_member_zip(d, m);
      },
      false, 0, [](const std::string&) { return Lines{"LoadRomZip: \"game.ngc\" could not be opened"}; }},
+    // Members minizip would hand over as they are stored: refused before reading.
+    {"MemberCompressedWithBzip2",
+     [](const ScratchDir& d) {
+         ZipMember m{"game.ngc", make_image(0x100), ZipMethod::Stored};
+         m.method_override = 12;
+         return single_member_zip(d, m);
+     },
+     false, 0, [](const std::string&) { return Lines{"LoadRomZip: \"game.ngc\" could not be opened"}; }},
+    {"EncryptedStoredMember",
+     [](const ScratchDir& d) {
+         ZipMember m{"game.ngc", make_image(0x100), ZipMethod::Stored};
+         m.flags_override = 1;
+         return single_member_zip(d, m);
+     },
+     false, 0, [](const std::string&) { return Lines{"LoadRomZip: \"game.ngc\" could not be opened"}; }},
+    {"EncryptedDeflatedMember",
+     [](const ScratchDir& d) {
+         ZipMember m{"game.ngc", make_image(0x100)};
+         m.flags_override = 1;
+         return single_member_zip(d, m);
+     },
+     false, 0, [](const std::string&) { return Lines{"LoadRomZip: \"game.ngc\" could not be opened"}; }},
+    // The whole member reads without error; only its CRC gives it away.
+    {"StoredMemberWithWrongCrc",
+     [](const ScratchDir& d) {
+         ZipMember m{"game.ngc", make_image(0x100), ZipMethod::Stored};
+         m.crc_override = 0x12345678;
+         return single_member_zip(d, m);
+     },
+     false, 0,
+     [](const std::string&) { return Lines{"LoadRomZip: extractFromZip: \"game.ngc\" could not be read from zip"}; }},
+    {"DeflatedMemberWithWrongCrc",
+     [](const ScratchDir& d) {
+         ZipMember m{"game.ngc", make_image(0x4000)};
+         m.crc_override = 0;
+         return single_member_zip(d, m);
+     },
+     false, 0,
+     [](const std::string&) { return Lines{"LoadRomZip: extractFromZip: \"game.ngc\" could not be read from zip"}; }},
 };
 
 void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }

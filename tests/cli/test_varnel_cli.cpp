@@ -52,6 +52,11 @@ TEST(VarnelCli, CommandsPrintTheirDocumentedForms)
         {"not a byte", {"-e", "poke 0x4000 0x100"}, 2, "", "error:"},
         {"quit ends the commands", {"-e", "quit", "-e", "bogus"}, 0, "", ""},
         {"missing script", {"--script", "/nonexistent/script"}, 2, "", "error:"},
+        {"script that is a folder runs nothing",
+         {"-e", "reg PC", "--script", "/tmp"},
+         2,
+         "",
+         "error: cannot read script '/tmp': it is a folder"},
     };
     for (const CliCase& c : cases) {
         std::string out, err;

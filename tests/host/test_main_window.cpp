@@ -1,5 +1,6 @@
 #include "tests/host/desktop_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -318,6 +319,33 @@ TEST_F(MainWindow, ShutDownClosesEverythingAndSavesTheSettings)
     EXPECT_EQ(v, 33u);
     ASSERT_TRUE(headless::stored_number("mainview_x", v));
     EXPECT_EQ(v, 256u);
+}
+
+TEST_F(MainWindow, AReadOnlySettingsFileIsReportedInTheLogAtStartAndLeftAlone)
+{
+    headless::store_number("zoom", 2);
+    headless::block_settings_write("\"/home/player/.config/Varnel/Varnel.conf\" is read-only");
+    testing::internal::CaptureStderr(); // the first start's save, refused
+    const bool started = restart();
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started);
+    const std::string line = "The settings will not be saved: \"/home/player/.config/Varnel/Varnel.conf\" is read-only.";
+    const std::vector<std::string> lines = log_lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end());
+    headless::choose_menu(main_window, CMD_ZOOM_3);
+    testing::internal::CaptureStderr();
+    stop();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("the settings were not saved"), std::string::npos);
+    uint32_t v = 0;
+    ASSERT_TRUE(headless::stored_number("zoom", v));
+    EXPECT_EQ(v, 2u);
+    EXPECT_EQ(headless::stored_value_count(), 1);
+}
+
+TEST_F(MainWindow, AWritableStoreAddsNoLineToTheLog)
+{
+    ASSERT_TRUE(restart());
+    for (const std::string& line : log_lines()) EXPECT_EQ(line.find("settings"), std::string::npos) << line;
 }
 
 struct StartupFailure {

@@ -63,7 +63,7 @@ TEST_F(Settings, DefaultMainPositionIsAQuarterOfTheScreenTruncated)
 
 struct Clamp {
     const char* name;
-    uint32_t stored;
+    int64_t stored;
     const int* variable;
     int loaded;
 };
@@ -99,6 +99,23 @@ TEST_F(Settings, StoredValuesAreBroughtIntoRange)
         {"sound_rate", 22050, &sound_rate, 22050},
         {"sound_rate", 33074, &sound_rate, 22050},
         {"sound_rate", 48000, &sound_rate, 44100},
+        // Beyond 32 bits (a settings file can hold any number): out of range,
+        // never wrapped to the low 32 bits.
+        {"zoom", 4294967297, &zoom, 4},
+        {"zoom", -4294967297, &zoom, 4},
+        {"button_a", INT64_MAX, &button_a, 31},
+        {"key_a", int64_t(1) << 40, &key_a, 255},
+        {"key_r", INT64_MIN, &key_r, 255},
+        {"mainview_x", 4294967396, &mainview_x, 1004},
+        {"mainview_y", -4294967296, &mainview_y, 0},
+        {"debugview_x", INT64_MIN, &debugview_x, 0},
+        {"regview_y", int64_t(1) << 33, &regview_y, 758},
+        {"filter_sound", 4294967296, &filter_sound, 1},
+        {"throttle", -4294967296, &throttle, 1},
+        // The edges of 32 bits are still 32-bit patterns.
+        {"mainview_x", 4294967295, &mainview_x, 0},
+        {"mainview_x", INT32_MIN, &mainview_x, 0},
+        {"memview_x", INT32_MAX, &memview_x, 984},
     };
     for (const Clamp& c : cases) {
         headless::clear_store();
@@ -181,6 +198,16 @@ TEST_F(Settings, AStoreThatCannotBeOpenedForWritingKeepsWhatItHad)
     uint32_t v = 0;
     ASSERT_TRUE(headless::stored_number("zoom", v));
     EXPECT_EQ(v, 2u);
+}
+
+TEST_F(Settings, ASaveThatIsRefusedSaysSoOnTheStandardErrorWhenTheLogIsClosed)
+{
+    headless::block_settings_write("\"/home/player/.config/Varnel/Varnel.conf\" is read-only");
+    testing::internal::CaptureStderr();
+    save_settings();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "varnel: the settings were not saved: \"/home/player/.config/Varnel/Varnel.conf\" is read-only.\n");
+    EXPECT_EQ(headless::stored_value_count(), 0);
 }
 
 } // namespace

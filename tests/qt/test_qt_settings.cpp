@@ -3,6 +3,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <csignal>
 
 #include <QDir>
@@ -10,8 +12,10 @@
 #include <QTemporaryDir>
 
 #include "host/input.h"
+#include "debugger/message_log.h"
 #include "host/main_window.h"
 #include "host/settings.h"
+#include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
 
 namespace {
@@ -23,6 +27,13 @@ protected:
         ASSERT_TRUE(folder_.isValid());
         path_ = folder_.filePath("Varnel/Varnel.conf");
         qtplatform::set_settings_file(path_);
+    }
+    void write_file(const QString& text) const
+    {
+        QDir().mkpath(QFileInfo(path_).path());
+        QFile f(path_);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
     }
     QString read_file() const
     {
@@ -46,11 +57,11 @@ TEST_F(QtSettingsStore, NumbersAndTextRoundTripUnderTheirNames)
     platform::settings_write_number("mainview_x", 0xFFFFFFFB);
     platform::settings_write_text("dir", ".\\ROMS\\");
     ASSERT_TRUE(platform::settings_commit());
-    uint32_t v = 0;
+    int64_t v = 0;
     ASSERT_TRUE(platform::settings_read_number("zoom", v));
-    EXPECT_EQ(v, 3u);
+    EXPECT_EQ(v, 3);
     ASSERT_TRUE(platform::settings_read_number("mainview_x", v));
-    EXPECT_EQ(v, 0xFFFFFFFBu);
+    EXPECT_EQ(v, 0xFFFFFFFB);
     std::string text;
     ASSERT_TRUE(platform::settings_read_text("dir", text));
     EXPECT_EQ(text, ".\\ROMS\\");
@@ -60,19 +71,58 @@ TEST_F(QtSettingsStore, NumbersAndTextRoundTripUnderTheirNames)
     EXPECT_TRUE(file.contains("dir=")) << file.toStdString();
 }
 
-TEST_F(QtSettingsStore, UnreadableNumbersTakeTheirDefaults)
+TEST_F(QtSettingsStore, NumbersReadAsWrittenWhateverTheirSize)
 {
+    struct Case {
+        const char* line;
+        bool readable;
+        int64_t value;
+    };
+    const Case cases[] = {
+        {"7", true, 7},
+        {"-3", true, -3},
+        {"+12", true, 12},
+        {"4294967297", true, 4294967297},
+        {"-4294967396", true, -4294967396},
+        {"9223372036854775807", true, INT64_MAX},
+        {"99999999999999999999999", true, INT64_MAX},
+        {"-9223372036854775808", true, INT64_MIN},
+        {"-99999999999999999999999", true, INT64_MIN},
+        {"lots", false, 0},
+        {"0x10", false, 0},
+        {"12abc", false, 0},
+        {"-", false, 0},
+        {"\"\"", false, 0},
+        {"1,2", false, 0},
+    };
     QDir().mkpath(QFileInfo(path_).path());
-    QFile f(path_);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[General]\nzoom=lots\nkey_a=-3\nbutton_b=40\n");
-    f.close();
-    uint32_t v = 0;
-    EXPECT_FALSE(platform::settings_read_number("zoom", v));
-    ASSERT_TRUE(platform::settings_read_number("key_a", v));
-    EXPECT_EQ(v, 0xFFFFFFFDu);
+    for (const Case& c : cases) {
+        write_file(QString("[General]\nzoom=") + c.line + "\n");
+        int64_t v = 0;
+        EXPECT_EQ(platform::settings_read_number("zoom", v), c.readable) << c.line;
+        if (c.readable) {
+            EXPECT_EQ(v, c.value) << c.line;
+        }
+    }
+}
+
+TEST_F(QtSettingsStore, NumbersBeyond32BitsClampByEachSettingsRule)
+{
+    int width = 0, height = 0;
+    platform::screen_size(width, height);
+    write_file("[General]\nzoom=4294967297\nmainview_x=4294967396\nmainview_y=-4294967396\n"
+               "key_a=99999999999999999999999\nbutton_b=-5000000000\nfilter_dma=4294967296\nkey_b=lots\n");
     load_settings();
-    EXPECT_EQ(zoom, 1);
+    EXPECT_EQ(zoom, 4);
+    EXPECT_EQ(mainview_x, width - 20);
+    EXPECT_EQ(mainview_y, 0);
+    EXPECT_EQ(key_a, 255);
+    EXPECT_EQ(button_b, 31);
+    EXPECT_EQ(filter_dma, 1);
+    EXPECT_EQ(key_b, 45) << "unreadable: the default";
+    QFile::remove(path_);
+    load_settings();
+    filter_dma = 0;
 }
 
 TEST_F(QtSettingsStore, ASaveReplacesTheFileAsAWhole)
@@ -144,6 +194,81 @@ TEST_F(QtSettingsStore, ASaveInterruptedAtAnyByteLeavesThePreviousSettingsReadab
     EXPECT_EQ(zoom, 2);
     zoom = 1;
     key_a = 44;
+}
+
+mode_t mode_of(const QString& path)
+{
+    struct stat s {};
+    return stat(path.toLocal8Bit().constData(), &s) == 0 ? s.st_mode & 07777 : 0;
+}
+
+TEST_F(QtSettingsStore, ASaveKeepsTheFilesPermissions)
+{
+    load_settings();
+    save_settings();
+    for (mode_t mode : {0600, 0640, 0604}) {
+        ASSERT_EQ(chmod(path_.toLocal8Bit().constData(), mode), 0);
+        zoom = zoom % 4 + 1;
+        save_settings();
+        EXPECT_EQ(mode_of(path_), mode);
+        EXPECT_TRUE(read_file().contains(QString("zoom=%1").arg(zoom)));
+    }
+    zoom = 1;
+}
+
+TEST_F(QtSettingsStore, ASaveThroughASymbolicLinkReplacesTheFileItLeadsTo)
+{
+    // Varnel/Varnel.conf -> ../dotfiles/link.conf -> varnel.conf, both relative.
+    const QString dotfiles = folder_.filePath("dotfiles");
+    const QString real = dotfiles + "/varnel.conf";
+    ASSERT_TRUE(QDir().mkpath(dotfiles));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path_).path()));
+    ASSERT_EQ(symlink("varnel.conf", (dotfiles + "/link.conf").toLocal8Bit().constData()), 0);
+    ASSERT_EQ(symlink("../dotfiles/link.conf", path_.toLocal8Bit().constData()), 0);
+
+    // The first save makes the file at the end of the chain; later ones replace it.
+    load_settings();
+    for (int z : {2, 3}) {
+        zoom = z;
+        save_settings();
+        EXPECT_TRUE(QFileInfo(path_).isSymLink());
+        EXPECT_EQ(QFileInfo(path_).symLinkTarget(), QFileInfo(dotfiles + "/link.conf").absoluteFilePath());
+        EXPECT_TRUE(QFileInfo(dotfiles + "/link.conf").isSymLink());
+        QFile f(real);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(QString("zoom=%1").arg(z)));
+        EXPECT_EQ(QDir(dotfiles).entryList(QDir::Files | QDir::System), (QStringList{"link.conf", "varnel.conf"}));
+        EXPECT_EQ(QDir(QFileInfo(path_).path()).entryList(QDir::Files | QDir::System), QStringList{"Varnel.conf"});
+    }
+    load_settings();
+    EXPECT_EQ(zoom, 3);
+    zoom = 1;
+}
+
+TEST_F(QtSettingsStore, AReadOnlyFileIsLeftAloneAndTheRefusalSaysWhy)
+{
+    load_settings();
+    zoom = 2;
+    save_settings();
+    ASSERT_EQ(chmod(path_.toLocal8Bit().constData(), 0444), 0);
+    const QString before = read_file();
+    const ino_t first = inode();
+    EXPECT_EQ(platform::settings_write_problem(), "\"" + path_.toStdString() + "\" is read-only");
+    zoom = 3;
+    testing::internal::CaptureStderr();
+    save_settings();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "varnel: the settings were not saved: \"" + path_.toStdString() + "\" is read-only.\n");
+    EXPECT_EQ(read_file(), before);
+    EXPECT_EQ(inode(), first);
+    EXPECT_EQ(mode_of(path_), mode_t(0444));
+    EXPECT_EQ(QDir(QFileInfo(path_).path()).entryList(QDir::Files), QStringList{"Varnel.conf"});
+    // Writable again: saved again.
+    ASSERT_EQ(chmod(path_.toLocal8Bit().constData(), 0644), 0);
+    save_settings();
+    EXPECT_TRUE(read_file().contains("zoom=3"));
+    EXPECT_EQ(platform::settings_write_problem(), "");
+    zoom = 1;
 }
 
 TEST_F(QtSettingsStore, AStoreThatCannotBeCreatedWritesNothing)

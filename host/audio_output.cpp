@@ -1,5 +1,7 @@
 #include "host/audio_output.h"
 
+#include <algorithm>
+
 #include "debugger/message_log.h"
 #include "host/host_loop.h"
 #include "host/main_window.h"
@@ -16,10 +18,17 @@ bool device_open = false;
 bool no_device_said = false;
 bool fast_forward = false;
 int device_rate = 0;
+int queue_target = 0;       // frames
 double queue_average = 0;   // frames, smoothed over a few updates
+double rate_trim = 0;        // the device's own rate found so far, as a fraction
 
-// Half a percent is far below what an ear notices as a change of pitch.
+// The quick correction: half a percent is far below what an ear notices as a change of
+// pitch. The slow one learns how far the device's clock is from its nominal rate (a
+// sound card is within a fraction of a percent; SDL's disk writer, used for checking,
+// is 2 % slow).
 constexpr double MAX_RATE_NUDGE = 0.005;
+constexpr double MAX_RATE_TRIM = 0.04;
+constexpr double TRIM_PER_UPDATE = 0.0002;
 // The queue's distance from its target at which the nudge is at its largest.
 constexpr double AUDIO_CONTROL_SPAN_MS = 10.0;
 
@@ -27,9 +36,14 @@ void queue_frames(const int16_t* frames, int count) { platform::queue_audio(fram
 
 void open_device()
 {
-    int obtained = 0;
-    device_open = platform::open_audio(sound_rate, obtained);
+    int obtained = 0, device_frames = 0;
+    device_open = platform::open_audio(sound_rate, obtained, device_frames);
+    rate_trim = 0;
     device_rate = device_open ? obtained : 0;
+    // The device takes its frames in pieces: the queue must hold a piece and a frame
+    // of the game's more than that.
+    const int margin = device_rate * AUDIO_QUEUE_MARGIN_MS / 1000;
+    queue_target = std::max(device_rate * AUDIO_QUEUE_TARGET_MS / 1000, device_frames + margin);
     if (!device_open && !no_device_said) {
         debug_log("No sound device: the game runs silently.");
         no_device_said = true;
@@ -65,14 +79,14 @@ void audio_update()
         sound_stop();
         return;
     }
-    const int target = device_rate * AUDIO_QUEUE_TARGET_MS / 1000;
+    const int target = queue_target;
     if (!sound_running()) {
         // A cushion of silence, so the first frames of the stream are not late.
         static int16_t silence[2 * 4096];
         const int cushion = target < 4096 ? target : 4096;
         if (platform::audio_queued_frames() < cushion)
             platform::queue_audio(silence, cushion - platform::audio_queued_frames());
-        sound_start(device_rate, queue_frames);
+        sound_start(device_rate * (1.0 + rate_trim), queue_frames);
         queue_average = target;
         return;
     }
@@ -84,7 +98,8 @@ void audio_update()
     double error = (target - queue_average) / (device_rate * AUDIO_CONTROL_SPAN_MS / 1000.0);
     if (error > 1) error = 1;
     if (error < -1) error = -1;
-    sound_set_rate(device_rate * (1.0 + MAX_RATE_NUDGE * error));
+    rate_trim = std::clamp(rate_trim + TRIM_PER_UPDATE * error, -MAX_RATE_TRIM, MAX_RATE_TRIM);
+    sound_set_rate(device_rate * (1.0 + rate_trim + MAX_RATE_NUDGE * error));
 }
 
 void sound_menu_command(int command_id)

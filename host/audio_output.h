@@ -19,6 +19,8 @@ extern int mute;
 extern int sound_rate;
 
 constexpr int AUDIO_QUEUE_TARGET_MS = 45;
+// Above the device's own piece, when that is larger (40 ms at 11 kHz).
+constexpr int AUDIO_QUEUE_MARGIN_MS = 25;
 
 // Opens the device; without one the program runs silently and says so once in the log.
 void init_audio();

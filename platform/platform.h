@@ -210,9 +210,10 @@ bool read_controller(ControllerState& state);
 
 // ---- sound output: one 16-bit stereo stream, played as it is queued ----
 // Opens the default output device at `rate` frames per second, or the nearest rate it
-// offers (in obtained_rate); false when there is no device. Playback starts at once and
-// plays silence while the queue is empty.
-bool open_audio(int rate, int& obtained_rate);
+// offers (in obtained_rate); device_frames is how many frames the device takes from the
+// queue at a time. False when there is no device. Playback starts at once and plays
+// silence while the queue is empty.
+bool open_audio(int rate, int& obtained_rate, int& device_frames);
 void close_audio();
 // Appends interleaved left/right frames to the queue.
 void queue_audio(const int16_t* frames, int count);

@@ -663,7 +663,7 @@ bool read_controller(ControllerState& state)
 
 // ---- sound output ----
 
-bool open_audio(int rate, int& obtained_rate)
+bool open_audio(int rate, int& obtained_rate, int& device_frames)
 {
     audio_rate_asked = rate;
     ++audio_opens;
@@ -671,6 +671,7 @@ bool open_audio(int rate, int& obtained_rate)
     if (!audio_device) return false;
     audio_is_open = true;
     obtained_rate = rate;
+    device_frames = rate / 100;
     return true;
 }
 

@@ -12,7 +12,7 @@ SDL_AudioDeviceID device = 0;
 
 } // namespace
 
-bool open_audio(int rate, int& obtained_rate)
+bool open_audio(int rate, int& obtained_rate, int& device_frames)
 {
     close_audio();
     // SDL must leave SIGINT and SIGTERM to the program.
@@ -22,14 +22,17 @@ bool open_audio(int rate, int& obtained_rate)
     want.freq = rate;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    // About 11 ms a device buffer at 44.1 kHz: small against the queue the program keeps.
-    want.samples = uint16_t(rate >= 32000 ? 512 : 256);
+    // 441 frames: 10 ms at 44.1 kHz (20 and 40 ms at the lower rates), a whole number of
+    // milliseconds, which drivers that pace themselves by the millisecond (SDL's disk
+    // writer) play at the true rate.
+    want.samples = 441;
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     obtained_rate = have.freq;
+    device_frames = have.samples;
     SDL_PauseAudioDevice(device, 0);
     return true;
 }

@@ -108,19 +108,20 @@ TEST_F(DesktopSound, PlaysOnlyWhileRunningAtRealSpeed)
     sound_set_muted_for_fast_forward(false);
 }
 
-// The device plays a little faster or slower than the host's clock says; the queue stays
-// between 20 and 60 ms all the same, without a gap.
+// The device plays a little faster or slower than the host's clock says (a sound card by
+// a fraction of a percent, SDL's disk writer by 2 %); the queue stays between 20 and 60 ms
+// all the same, without a gap.
 TEST_F(DesktopSound, RateControlKeepsTheQueueSteady)
 {
     headless::set_audio_device(true);
-    for (const double drift : {0.003, -0.003}) {
+    for (const double drift : {0.003, -0.003, 0.02, -0.02}) {
         ASSERT_TRUE(restart());
         close_debugger();
         throttle = 1;
         int low = 1 << 30, high = 0, underruns = 0;
         double owed = 0;
         const uint64_t start = platform::time_us();
-        constexpr uint64_t TICK_US = 5000, RUN_US = 8000000;
+        constexpr uint64_t TICK_US = 5000, RUN_US = 12000000;
         for (uint64_t t = start + TICK_US; t < start + RUN_US; t += TICK_US) {
             headless::queue_event_at(t, [&, t] {
                 owed += 44100.0 * TICK_US / 1e6 * (1.0 + drift);
@@ -128,7 +129,7 @@ TEST_F(DesktopSound, RateControlKeepsTheQueueSteady)
                 owed -= due;
                 if (platform::audio_queued_frames() < due) ++underruns;
                 headless::play_audio(due);
-                if (t > start + 2000000) {
+                if (t > start + 6000000) {
                     low = std::min(low, platform::audio_queued_frames());
                     high = std::max(high, platform::audio_queued_frames());
                 }
@@ -139,6 +140,6 @@ TEST_F(DesktopSound, RateControlKeepsTheQueueSteady)
         EXPECT_EQ(underruns, 0) << drift;
         EXPECT_GE(low, 44100 * 20 / 1000) << drift;
         EXPECT_LE(high, 44100 * 60 / 1000) << drift;
-        EXPECT_GT(headless::audio_played().size(), size_t(44100 * 7 * 2)) << drift;
+        EXPECT_GT(headless::audio_played().size(), size_t(44100 * 11 * 2)) << drift;
     }
 }

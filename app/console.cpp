@@ -1,4 +1,6 @@
 #include "app/console.h"
+#include "app/console_state.h"
+#include "app/console_video.h"
 
 #include <cctype>
 #include <cstdio>
@@ -415,8 +417,13 @@ const std::vector<ConsoleCommand> console_commands = {
     {"cycles", "cycles", "main-CPU cycles since the last reset", cmd_cycles},
     {"z80", "z80", "show the Z80 registers", cmd_z80},
     {"input", "input BITS", "controller bits the next poll reports", cmd_input},
+    {"state", "state save|load FILE", "write the machine to a state file, or restore it", cmd_state},
     {"screenshot", "screenshot FILE.png", "write the frame buffer as a PNG", cmd_screenshot},
     {"pixel", "pixel X Y", "one frame-buffer pixel", cmd_pixel},
+    {"tiles", "tiles FILE [PALETTE]", "the 512 tiles as a PNG (mono, sprite:N, plane1:N, plane2:N)", cmd_tiles},
+    {"plane", "plane 1|2|window FILE", "a whole 256 x 256 map as a PNG, the visible part outlined", cmd_plane},
+    {"sprites", "sprites", "the 64 sprite entries, one a line", cmd_sprites},
+    {"palettes", "palettes", "the colour palettes' values, then the monochrome shades", cmd_palettes},
     {"audio", "audio FILE.wav|off", "record the sound output (48 kHz stereo) until off", cmd_audio},
     {"help", "help", "list the commands", cmd_help},
     {"quit", "quit", "stop reading commands", cmd_quit},

@@ -8,13 +8,16 @@
 #include <string>
 
 #include <unzip.h>
+#include <zlib.h>
 
+#include "cartridge/flash.h"
 #include "core/hooks.h"
 #include "debugger/message_log.h"
 #include "memory/memory.h"
 
 uint8_t* rom_image = nullptr;
 uint32_t rom_size = 0;
+uint32_t rom_crc32 = 0;
 RomHeader rom_header{};
 void* (*rom_buffer_allocator)(size_t count, size_t size) = std::calloc;
 
@@ -222,9 +225,11 @@ bool load_rom(const char* path)
         unload_rom();
         return false;
     }
+    rom_crc32 = uint32_t(crc32(0L, rom_image, uInt(rom_size)));
     memory_map_cartridge();
     read_header();
     show_rom_header();
+    flash_attach();
     return true;
 }
 
@@ -247,9 +252,11 @@ void show_rom_header()
 
 void unload_rom()
 {
+    flash_detach(); // writes the game's save first
     std::free(rom_image);
     rom_image = nullptr;
     rom_size = 0;
+    rom_crc32 = 0;
     rom_header = RomHeader{};
     memory_map_cartridge();
 }

@@ -22,6 +22,9 @@ constexpr uint32_t ROM_BUFFER_SIZE = ROM_MAX_SIZE + 4; // zero padding for multi
 
 extern uint8_t* rom_image;
 extern uint32_t rom_size;
+// CRC-32 of the image's rom_size bytes, set by a successful load (0 without one);
+// saves and states name the image by it.
+extern uint32_t rom_crc32;
 
 struct RomHeader {
     uint32_t start_address; // LE32 at 0x1C

@@ -2,6 +2,7 @@
 
 #include "core/hooks.h"
 #include "core/timers.h"
+#include "cartridge/flash.h"
 #include "cartridge/rom.h"
 #include "cartridge/system_rom.h"
 #include "cpu/execute.h"
@@ -22,6 +23,7 @@ void machine_reset()
     debug_log("Resetting...\n");
     sound_reset(); // first: it reads the clocks the rest of the reset clears
     memory_reset();
+    flash_reset();
     cpu_reset();
     timers_reset();
     z80core_reset();

@@ -160,10 +160,6 @@ void op_swi()
         bios_trace(f);
         regs.PC += 1;
     }
-    if (f >= 6 && f <= 8) { // flash write and erase: not emulated
-        if (filter_bios) debug_log("bios: Ignoring Flash Command");
-        return;
-    }
     set_RFP(3);
     push_long(regs.PC);
     regs.PC = read_long(0xFFFE00 + 4u * f);

@@ -12,6 +12,7 @@
 #include "debugger/memory_viewer.h"
 #include "debugger/message_log.h"
 #include "debugger/register_viewer.h"
+#include "debugger/video_viewer.h"
 #include "resources/debugger_dialog.h"
 
 bool debugger_open = false;
@@ -180,6 +181,10 @@ void debugger_proc(platform::Window, int control_id, int notification)
         if (register_viewer_open) close_register_viewer();
         else open_register_viewer();
         return;
+    case IDC_TOGGLE_VIDEO:
+        if (video_viewer_open) close_video_viewer();
+        else open_video_viewer();
+        return;
     case IDC_MESSAGE_LOG: log_line_chosen(); return;
     default: break;
     }
@@ -207,6 +212,7 @@ void open_debugger()
 void close_debugger()
 {
     if (!debugger_open) return;
+    close_video_viewer();
     close_register_viewer();
     close_memory_viewer();
     close_code_viewer();
@@ -250,6 +256,7 @@ void update_debugger_status()
     refresh_code_viewer();
     refresh_register_viewer();
     refresh_memory_viewer();
+    refresh_video_viewer();
     if (debugger_open) {
         platform::set_control_text(debugger_window, IDC_RUN_STATUS,
                                    debugger_running ? "Emulation Running" : "Emulation Stopped");
@@ -299,4 +306,31 @@ int32_t* instruction_history()
     }
     history_folded = history_recorded;
     return history_slots;
+}
+
+void show_debugger_window(DebuggerWindow which)
+{
+    open_debugger();
+    if (!debugger_open) return;
+    platform::Window w = debugger_window;
+    switch (which) {
+    case DebuggerWindow::Debugger: break;
+    case DebuggerWindow::Code:
+        open_code_viewer();
+        w = code_viewer_window;
+        break;
+    case DebuggerWindow::Memory:
+        open_memory_viewer();
+        w = memory_viewer_window;
+        break;
+    case DebuggerWindow::Registers:
+        open_register_viewer();
+        w = register_viewer_window;
+        break;
+    case DebuggerWindow::Video:
+        open_video_viewer();
+        w = video_viewer_window;
+        break;
+    }
+    if (w != platform::NO_WINDOW) platform::set_focus(w);
 }

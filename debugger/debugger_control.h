@@ -47,3 +47,9 @@ constexpr int HISTORY_SLOTS = 8;
 // an empty slot. Writing -1 into a slot empties it; the next recorded
 // instruction then fills that slot.
 int32_t* instruction_history();
+
+// The debugger's windows, for Help > Debugger Windows.
+enum class DebuggerWindow { Debugger, Code, Memory, Registers, Video };
+// Opens the debugger window and the chosen one if they are closed, and brings
+// the chosen one to the front.
+void show_debugger_window(DebuggerWindow which);

@@ -23,19 +23,16 @@
         .include "system_font.s"
         .include "link.s"
 
+        .include "flash.s"
+
 ; Services that only accept their arguments: the alarm (no alarm interrupt is
-; wired in this machine), flash protection and the display mode (the video
-; chip always draws in colour). Result: RA3 = 0, success.
+; wired in this machine), flash protection (the chips' blocks are never
+; protected) and the display mode (the video chip always draws in colour).
+; Result: RA3 = 0, success.
 ALARMSET:
 ALARMDOWNSET:
 FLASHPROTECT:
 GEMODESET:
-; Flash write and erase. A game's SWI 1 never reaches these (the CPU skips
-; functions 6-8); a direct call does. Cartridge flash is not emulated, so
-; nothing is stored. Result: RA3 = 0, success.
-FLASHWRITE:
-FLASHALLERS:
-FLASHERS:
         LD RA3,0
         RET
 

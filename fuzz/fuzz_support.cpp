@@ -6,6 +6,9 @@
 #include <filesystem>
 
 #include "app/startup.h"
+#include "cartridge/flash_save.h"
+#include "cartridge/rom.h"
+#include "core/machine.h"
 #include "debugger/message_log.h"
 #include "platform/headless/headless.h"
 
@@ -29,6 +32,40 @@ void fuzz_start_machine()
     headless::reset_all();
     fuzz_set_all_filters(false);
     headless_startup("");
+}
+
+const std::string& fuzz_cartridge_image()
+{
+    static const std::string image = [] {
+        std::string bytes(0x8000, '\0');
+        const char title[] = "FUZZ CART   ";
+        std::memcpy(&bytes[0x24], title, 12);
+        bytes[0x1C] = 0x40, bytes[0x1D] = 0x00, bytes[0x1E] = 0x20; // start at 0x200040
+        bytes[0x23] = 0x10;
+        bytes[0x40] = char(0x68), bytes[0x41] = char(0xFE);         // JR to itself
+        for (size_t i = 0x42; i < bytes.size(); ++i) bytes[i] = char(i * 7 + 3);
+        return bytes;
+    }();
+    return image;
+}
+
+void fuzz_load_cartridge()
+{
+    fuzz_start_machine();
+    static const std::string path = fuzz_scratch_file("fuzz.ngc");
+    static bool written = false;
+    if (!written) {
+        const std::string& image = fuzz_cartridge_image();
+        fuzz_write_file(path, reinterpret_cast<const uint8_t*>(image.data()), image.size());
+        save_dir = fuzz_scratch_file("saves");
+        state_dir = fuzz_scratch_file("states");
+        written = true;
+    }
+    if (rom_image && rom_size == fuzz_cartridge_image().size() &&
+        std::memcmp(rom_image, fuzz_cartridge_image().data(), 0x40) == 0)
+        return;
+    if (!load_rom(path.c_str())) std::abort();
+    machine_reset();
 }
 
 void fuzz_set_all_filters(bool on)

@@ -15,6 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 // Headless windows, the debugger window open (so the log is live), no cartridge,
 // reset done. Only the first call does anything.
 void fuzz_start_machine();
+// The fuzz cartridge (a fixed 32 KiB image our own code makes, spinning at its
+// start address) loaded and reset, with flash saves kept in the scratch folder.
+// Loads it again whenever it is not the loaded image.
+void fuzz_load_cartridge();
+// The bytes of that image.
+const std::string& fuzz_cartridge_image();
 // Every message filter on or off.
 void fuzz_set_all_filters(bool on);
 

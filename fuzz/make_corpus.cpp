@@ -12,6 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "cartridge/flash.h"
+#include "cartridge/flash_save.h"
+#include "cartridge/rom.h"
+#include "core/atomic_file.h"
+#include "core/machine.h"
+#include "core/save_state.h"
 #include "cpu/registers.h"
 #include "debugger/disassembler.h"
 #include "fuzz/fuzz_support.h"
@@ -276,6 +282,47 @@ void z80_seeds()
     }
 }
 
+std::string as_string(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+
+// Programs bytes into the fuzz cartridge's chip with the chip's own commands.
+void program_flash(uint32_t address, std::initializer_list<int> values)
+{
+    for (int v : values) {
+        write_byte(0x205555, 0xAA);
+        write_byte(0x202AAA, 0x55);
+        write_byte(0x205555, 0xA0);
+        write_byte(address++, uint8_t(v));
+        for (int i = 0; i < 3; ++i) read_byte(address - 1); // until the chip is done
+    }
+}
+
+// States and flash saves of the fuzz cartridge; the first byte is the target's
+// fix-up flags (0: the bytes as written).
+void save_state_and_flash_seeds()
+{
+    fuzz_load_cartridge();
+    std::vector<uint8_t> state;
+    for (int i = 0; i < 3000; ++i) emulate_step();
+    save_state(state);
+    put("save_state", "running", std::string(1, '\0') + as_string(state));
+    put("save_state", "cut_short", "\x02" + as_string(state).substr(0, state.size() / 3));
+    program_flash(0x3FA000, {0xCA, 0xFE, 0xBA, 0xBE});
+    save_state(state);
+    put("save_state", "with_flash_block", std::string(1, '\0') + as_string(state));
+
+    if (!flash_write_save_if_changed()) std::abort();
+    std::vector<uint8_t> file;
+    std::string why;
+    if (!read_whole_file(flash_save_path(), FLASH_SAVE_MAX, file, why)) std::abort();
+    put("flash_save", "one_block", std::string(1, '\0') + as_string(file));
+    put("flash_save", "header_only", "\x03" + as_string(file).substr(0, 28) + std::string(4, '\0'));
+    std::vector<uint8_t> bad_block = file;
+    bad_block[29] ^= 0x01; // the record's offset no longer a block's start
+    put("flash_save", "bad_block_offset", "\x02" + as_string(bad_block));
+    put("flash_save", "damaged", std::string(1, '\0') + as_string(bad_block));
+    unload_rom();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -292,6 +339,7 @@ int main(int argc, char** argv)
     disassembler_seeds();
     assembler_seeds();
     settings_seeds();
+    save_state_and_flash_seeds();
     qt_settings_seeds();
     return 0;
 }

@@ -25,7 +25,7 @@ namespace {
 const char* const names[] = {
     "zoom", "button_a", "button_b", "button_o", "key_a", "key_b", "key_o", "key_u", "key_d", "key_l", "key_r",
     "mainview_x", "mainview_y", "debugview_x", "debugview_y", "codeview_x", "codeview_y", "regview_x",
-    "regview_y", "memview_x", "memview_y", "filter_sound", "filter_flags", "filter_cycle", "filter_instr",
+    "regview_y", "memview_x", "memview_y", "videoview_x", "videoview_y", "filter_sound", "filter_flags", "filter_cycle", "filter_instr",
     "filter_dma", "filter_eeprom", "filter_bios", "filter_mem", "throttle", "dir",
     // Not settings: left alone.
     "Zoom", "dir ", "", "filter", "key_a\n", "window_x",
@@ -66,8 +66,8 @@ void check_ranges(const Saved& s, int width, int height)
     for (const char* n : {"key_a", "key_b", "key_o", "key_u", "key_d", "key_l", "key_r"}) in(n, 0, 255);
     in("mainview_x", 0, width - 20);
     in("mainview_y", 0, height - 10);
-    for (const char* n : {"debugview_x", "codeview_x", "regview_x", "memview_x"}) in(n, 0, width - 40);
-    for (const char* n : {"debugview_y", "codeview_y", "regview_y", "memview_y"}) in(n, 0, height - 10);
+    for (const char* n : {"debugview_x", "codeview_x", "regview_x", "memview_x", "videoview_x"}) in(n, 0, width - 40);
+    for (const char* n : {"debugview_y", "codeview_y", "regview_y", "memview_y", "videoview_y"}) in(n, 0, height - 10);
     for (const char* n : {"filter_sound", "filter_flags", "filter_cycle", "filter_instr", "filter_dma",
                           "filter_eeprom", "filter_bios", "filter_mem", "throttle"})
         in(n, 0, 1);

@@ -1,7 +1,9 @@
 #include "host/host_loop.h"
 
+#include "cartridge/flash_save.h"
 #include "core/machine.h"
 #include "debugger/debugger_control.h"
+#include "debugger/video_viewer.h"
 #include "host/audio_output.h"
 #include "host/display.h"
 #include "host/main_window.h"
@@ -87,7 +89,9 @@ int run_host_loop()
             step_once();
             if (presented_frames != frames_before) break;
         }
+        video_viewer_tick();
         platform::process_events();
+        flash_save_when_idle(platform::tick_count_ms());
         audio_update();
         pacer.count();
         if (!throttle) {

@@ -13,6 +13,7 @@
 #include "host/host_loop.h"
 #include "host/rom_commands.h"
 #include "host/settings.h"
+#include "host/state_slots.h"
 #include "resources/host_dialogs.h"
 #include "resources/images.h"
 #include "resources/menus.h"
@@ -103,12 +104,20 @@ void command(int id)
         if (debugger_open) close_debugger();
         else open_debugger();
         break;
+    case CMD_SHOW_DEBUGGER:
+    case CMD_SHOW_CODE:
+    case CMD_SHOW_MEMORY:
+    case CMD_SHOW_REGISTERS:
+    case CMD_SHOW_VIDEO: show_debugger_window(DebuggerWindow(id - CMD_SHOW_DEBUGGER)); break;
     case CMD_ABOUT: platform::run_modal_dialog(DIALOG_ABOUT, main_window, about_proc); break;
     case CMD_MUTE:
     case CMD_SOUND_11KHZ:
     case CMD_SOUND_22KHZ:
     case CMD_SOUND_44KHZ: sound_menu_command(id); break;
-    default: break; // grayed and unknown commands do nothing
+    default:
+        if (id >= CMD_SAVE_STATE_1 && id < CMD_SAVE_STATE_1 + STATE_SLOTS) save_state_slot(id - CMD_SAVE_STATE_1 + 1);
+        else if (id >= CMD_LOAD_STATE_1 && id < CMD_LOAD_STATE_1 + STATE_SLOTS) load_state_slot(id - CMD_LOAD_STATE_1 + 1);
+        break; // grayed and unknown commands do nothing
     }
 }
 

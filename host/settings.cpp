@@ -6,6 +6,7 @@
 
 #include "debugger/debugger_control.h"
 #include "debugger/message_log.h"
+#include "debugger/video_viewer.h"
 #include "host/audio_output.h"
 #include "host/host_loop.h"
 #include "host/input.h"
@@ -56,6 +57,8 @@ const NumberSetting number_settings[] = {
     {"regview_y", &regview_y, Rule::ViewY, 30},
     {"memview_x", &memview_x, Rule::ViewX, 40},
     {"memview_y", &memview_y, Rule::ViewY, 40},
+    {"videoview_x", &videoview_x, Rule::ViewX, 60},
+    {"videoview_y", &videoview_y, Rule::ViewY, 60},
     {"filter_sound", &filter_sound, Rule::Flag, 0},
     {"filter_flags", &filter_flags, Rule::Flag, 0},
     {"filter_cycle", &filter_cycle, Rule::Flag, 0},
@@ -75,7 +78,7 @@ constexpr const char* DIR_DEFAULT = ".\\ROMS\\";
 const char* const save_order[] = {
     "zoom", "dir", "button_a", "button_b", "button_o", "key_a", "key_b", "key_o", "key_u", "key_d", "key_l", "key_r",
     "mainview_x", "mainview_y", "debugview_x", "debugview_y", "codeview_x", "codeview_y", "regview_x", "regview_y",
-    "memview_x", "memview_y", "filter_sound", "filter_flags", "filter_cycle", "filter_instr", "filter_dma",
+    "memview_x", "memview_y", "videoview_x", "videoview_y", "filter_sound", "filter_flags", "filter_cycle", "filter_instr", "filter_dma",
     "filter_eeprom", "filter_bios", "filter_mem", "throttle", "mute", "sound_rate",
 };
 

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "cartridge/flash.h"
 #include "cartridge/rom.h"
 #include "cartridge/system_rom.h"
 #include "core/hooks.h"
@@ -119,6 +120,7 @@ void write_value(uint32_t a, uint32_t value, uint32_t bytes)
     const Location loc = translate_write(a);
     if (loc.cartridge_sink) {
         log_cartridge_store(a, value, bytes * 2);
+        flash_write(a, value, bytes);
         return;
     }
     if (loc.bytes == nullptr) return;
@@ -133,6 +135,8 @@ void write_value(uint32_t a, uint32_t value, uint32_t bytes)
 template <typename T>
 T read_value(uint32_t a)
 {
+    // A flash chip in a command mode answers its reads itself.
+    if (!flash_reads_array(a)) return T(flash_read(a, sizeof(T)));
     const uint8_t* p = translate_read(a);
     T v = 0;
     if (p) std::memcpy(&v, p, sizeof v);
@@ -169,6 +173,7 @@ void memory_map_cartridge()
         }
     }
     read_pages[0xFF] = system_rom;
+    flash_adjust_read_pages(read_pages);
 }
 
 uint8_t read_byte_slow(uint32_t a) { return read_value<uint8_t>(a); }

@@ -29,6 +29,7 @@ enum Notification : int {
     NOTIFY_PAINT = 4,       // the window's picture must be redrawn (control id 0)
     NOTIFY_MOVED = 5,       // the window was moved or resized (control id 0)
     NOTIFY_INIT = 6,        // a modal dialog was just built (control id 0)
+    NOTIFY_HOVER = 7,       // the pointer moved over a picture control
 };
 
 using WindowProc = void (*)(Window window, int control_id, int notification);
@@ -121,6 +122,17 @@ void list_set_current(Window window, int id, int index);
 int list_current(Window window, int id);                       // -1 when none
 int list_count(Window window, int id);
 std::string list_line(Window window, int id, int index);
+// A small picture (pixels 0x00RRGGBB, row-major) shown before a list line;
+// list_clear drops them with the lines.
+void list_set_picture(Window window, int id, int index, const uint32_t* pixels, int width, int height);
+
+// ---- picture controls (ControlKind::Canvas): pixels the program draws ----
+// Shows width x height pixels 0x00RRGGBB, row-major, at one screen pixel each;
+// a larger picture scrolls inside the control. Pointer moves over it notify
+// NOTIFY_HOVER and clicks NOTIFY_CLICKED; control_pointer then says where, in
+// picture pixels (false before any).
+void set_control_picture(Window window, int id, const uint32_t* pixels, int width, int height);
+bool control_pointer(Window window, int id, int& x, int& y);
 
 // ---- message boxes ----
 enum MessageBoxKind : int {

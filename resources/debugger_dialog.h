@@ -19,6 +19,7 @@ constexpr int IDC_CLEAR_BREAKPOINT = 1040;
 constexpr int IDC_TOGGLE_CODE = 1036;
 constexpr int IDC_TOGGLE_MEMORY = 1030;
 constexpr int IDC_TOGGLE_REGISTERS = 1031;
+constexpr int IDC_TOGGLE_VIDEO = 1042;
 constexpr int IDC_FILTER_SOUND = 1088;
 constexpr int IDC_FILTER_FLAGS = 1089;
 constexpr int IDC_FILTER_CYCLE = 1090;

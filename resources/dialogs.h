@@ -17,6 +17,7 @@ enum class ControlKind : uint8_t {
     List,
     DropDownList,
     Picture,
+    Canvas,   // pixels set at run time (platform::set_control_picture)
 };
 
 // Style bits that backends honour.

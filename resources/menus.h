@@ -57,7 +57,16 @@ constexpr int CMD_SOUND_11KHZ = 40045;
 constexpr int CMD_MUTE = 40046;
 constexpr int CMD_APPLY_CHEATS = 40047;
 constexpr int CMD_SEARCH = 40048;
-constexpr int CMD_SAVE_STATE = 40049;
+constexpr int CMD_SAVE_STATE = 40049; // once single items; now the slots below
 constexpr int CMD_LOAD_STATE = 40050;
 constexpr int CMD_PATHS = 40051;
 constexpr int CMD_LIMIT_SPEED = 40052;
+// Save State and Load State, slots 1-4.
+constexpr int CMD_SAVE_STATE_1 = 40120; // ... CMD_SAVE_STATE_1 + 3 for slot 4
+constexpr int CMD_LOAD_STATE_1 = 40124; // ... CMD_LOAD_STATE_1 + 3 for slot 4
+// Help > Debugger Windows: bring up one of the debugger's windows.
+constexpr int CMD_SHOW_DEBUGGER = 40080;
+constexpr int CMD_SHOW_CODE = 40081;
+constexpr int CMD_SHOW_MEMORY = 40082;
+constexpr int CMD_SHOW_REGISTERS = 40083;
+constexpr int CMD_SHOW_VIDEO = 40084;

@@ -12,7 +12,7 @@ bool running = false;
 SoundSink sink = nullptr;
 // The sound clock never goes back: a reset restarts the Z80's count at 0, so the clocks
 // counted before it are kept here.
-uint64_t clock_base = 0;
+int64_t clock_base = 0;
 uint64_t rendered = 0;   // everything before this clock is in the step buffer
 int16_t frames[STEP_BUFFER_FRAMES * 2];
 
@@ -21,8 +21,8 @@ uint64_t z80_clocks() { return total_cycles / 2; }
 
 uint64_t clock_now()
 {
-    const uint64_t now = clock_base + z80_clocks();
-    return now > rendered ? now : rendered;
+    const int64_t now = clock_base + int64_t(z80_clocks());
+    return now > int64_t(rendered) ? uint64_t(now) : rendered;
 }
 
 float dac_level(int side) { return (int(dac_value[side]) - 0x80) * DAC_STEP; }
@@ -74,7 +74,7 @@ void sound_reset()
         step_buffer_delta(now, left - left_before, right - right_before);
     }
     // The Z80's count restarts at 0 with this reset.
-    clock_base = now;
+    clock_base = int64_t(now);
 }
 
 void sound_chip_port_write(uint16_t address, uint8_t value)
@@ -139,6 +139,17 @@ void sound_stop()
 }
 
 bool sound_running() { return running; }
+
+void sound_state_loaded()
+{
+    // The loaded Z80 count belongs to another moment: the sound clock goes on from here.
+    const double rate = step_buffer_rate();
+    const SoundSink to = sink;
+    const bool was_running = running;
+    sound_stop();
+    clock_base = int64_t(rendered) - int64_t(z80_clocks());
+    if (was_running) sound_start(rate, to);
+}
 
 void sound_update() { sound_update_at(clock_now()); }
 

@@ -21,6 +21,9 @@ extern uint8_t dac_value[2];
 // One DAC step: full scale (0x00 to 0xFF) is twice a tone channel's level.
 constexpr float DAC_STEP = 4800.0f / 128.0f;
 
+// After a save state's load (the chip's and DACs' blocks and the Z80's count replaced):
+// a running stream starts again from the loaded levels.
+void sound_state_loaded();
 // The machine's reset: what was rendered goes out, the chip goes silent, the DACs to 0x80.
 void sound_reset();
 // A write to the chip's port 0x4000 or 0x4001 (from the Z80 or, routed, the main CPU).

@@ -29,19 +29,19 @@ constexpr int T6W28_NOISE = 3;                     // channel index of the noise
 constexpr float T6W28_FULL_LEVEL = 4800.0f;
 
 struct T6W28State {
+    // Rendering state: the clock of each channel's next counter expiry (the noise's is its
+    // next shift) and the level each side last received from each channel.
+    uint64_t next_event[4];
+    float level[2][4];
     uint16_t tone_period[3];     // 10 bits, from the left port; 0 counts as 1024
     uint16_t noise_period;       // the right port's tone-2 period (noise rate 3)
     uint8_t attenuation[2][4];   // [side][channel], side T6W28_RIGHT / T6W28_LEFT
     uint8_t noise_control;       // bit 2: 1 white, 0 periodic; bits 1-0: shift rate
     uint8_t latched[2];          // register each port's last latch byte selected
-    uint16_t shift;              // 15-bit noise shift register; its bit 0 is the output
     uint8_t tone_output[3];      // the tones' flip-flops
-    uint8_t pad;
-    // Rendering state: the clock of each channel's next counter expiry (the noise's is its
-    // next shift) and the level each side last received from each channel.
-    uint64_t next_event[4];
-    float level[2][4];
+    uint16_t shift;              // 15-bit noise shift register; its bit 0 is the output
 };
+static_assert(sizeof(T6W28State) == 88, "no padding: the state is saved as its bytes");
 extern T6W28State t6w28;
 
 void t6w28_reset();

@@ -5,7 +5,8 @@
 // (read directly, no side effects): outside-window colour, background, the two
 // scroll planes in the order bit 7 of 0x8030 gives, then the 64 sprites in
 // index order. Everything is re-read on every line, so a register changed
-// between two lines takes effect on the next one.
+// between two lines takes effect on the next one. The decoding of tiles,
+// palettes, map entries and sprites lives in video/video_memory.h.
 //
 //   internal_ram[0x8009] = 10;
 //   render_scanline();                                   // row 10 drawn
@@ -13,15 +14,11 @@
 #pragma once
 #include <cstdint>
 
+#include "video/video_memory.h"
+
 constexpr int SCREEN_WIDTH = 160;
 constexpr int SCREEN_HEIGHT = 152;
 extern uint32_t frame_buffer[SCREEN_HEIGHT * SCREEN_WIDTH];
 
 // Draws line internal_ram[0x8009], which the caller keeps within 0-151.
 void render_scanline();
-// A 12-bit palette word (bits 0-3 red, 4-7 green, 8-11 blue) as a pixel whose
-// channels carry each 4-bit component in their high half.
-inline uint32_t color_to_pixel(uint16_t color)
-{
-    return ((color & 0xFu) << 20) | ((color & 0xF0u) << 8) | ((color & 0xF00u) >> 4);
-}

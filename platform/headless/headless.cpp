@@ -24,6 +24,9 @@ struct Control {
     bool checked = false;
     std::vector<std::string> lines;
     int current = -1;
+    headless::ControlPicture picture;
+    std::map<int, headless::ControlPicture> line_pictures;
+    int pointer_x = -1, pointer_y = -1;
 };
 
 struct MenuMark {
@@ -413,7 +416,7 @@ bool is_checked(Window w, int id)
 
 void list_clear(Window w, int id)
 {
-    if (Control* c = control(w, id)) { c->lines.clear(); c->current = -1; }
+    if (Control* c = control(w, id)) { c->lines.clear(); c->line_pictures.clear(); c->current = -1; }
 }
 int list_add(Window w, int id, const std::string& line)
 {
@@ -443,6 +446,30 @@ std::string list_line(Window w, int id, int index)
     Control* c = control(w, id);
     if (!c || index < 0 || index >= int(c->lines.size())) return std::string();
     return c->lines[index];
+}
+void list_set_picture(Window w, int id, int index, const uint32_t* pixels, int width, int height)
+{
+    Control* c = control(w, id);
+    if (!c || index < 0 || index >= int(c->lines.size()) || width < 0 || height < 0) return;
+    c->line_pictures[index] = {width, height, std::vector<uint32_t>(pixels, pixels + size_t(width) * size_t(height))};
+}
+
+void set_control_picture(Window w, int id, const uint32_t* pixels, int width, int height)
+{
+    Control* c = control(w, id);
+    if (!c || width < 0 || height < 0) return;
+    c->picture.width = width;
+    c->picture.height = height;
+    c->picture.pixels.assign(pixels, pixels + size_t(width) * size_t(height));
+    ++c->picture.updates;
+}
+bool control_pointer(Window w, int id, int& x, int& y)
+{
+    Control* c = control(w, id);
+    if (!c || c->pointer_x < 0) return false;
+    x = c->pointer_x;
+    y = c->pointer_y;
+    return true;
 }
 
 // ---- message boxes and the open-file dialog ----
@@ -734,6 +761,29 @@ void choose_list_line(platform::Window w, int id, int index)
 }
 
 void close_box(platform::Window w) { notify(w, 0, platform::NOTIFY_CLOSE); }
+
+void point_at(platform::Window w, int id, int x, int y, bool click)
+{
+    Control* c = control(w, id);
+    if (!c || !c->enabled) return;
+    c->pointer_x = x;
+    c->pointer_y = y;
+    notify(w, id, click ? platform::NOTIFY_CLICKED : platform::NOTIFY_HOVER);
+}
+
+const ControlPicture* control_picture(platform::Window w, int id)
+{
+    Control* c = control(w, id);
+    return c ? &c->picture : nullptr;
+}
+
+const ControlPicture* list_picture(platform::Window w, int id, int index)
+{
+    Control* c = control(w, id);
+    if (!c) return nullptr;
+    auto it = c->line_pictures.find(index);
+    return it == c->line_pictures.end() ? nullptr : &it->second;
+}
 
 void type_text(platform::Window w, int id, const std::string& text)
 {

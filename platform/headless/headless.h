@@ -23,6 +23,18 @@ void click(platform::Window window, int control_id);
 void choose_list_line(platform::Window window, int control_id, int index);
 // The window's close box.
 void close_box(platform::Window window);
+// The pointer moves over picture pixel (x, y) of a picture control
+// (NOTIFY_HOVER), or clicks there (NOTIFY_CLICKED).
+void point_at(platform::Window window, int control_id, int x, int y, bool click = false);
+// What a picture control or a list line shows; null when there is no such control.
+struct ControlPicture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    int updates = 0; // set_control_picture calls so far
+    uint32_t pixel(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+const ControlPicture* control_picture(platform::Window window, int control_id);
+const ControlPicture* list_picture(platform::Window window, int control_id, int index);
 // Type into an edit box (no notification); upper-casing boxes upper-case it.
 void type_text(platform::Window window, int control_id, const std::string& text);
 // The window that last received the keyboard focus; -1 before any set_focus call.

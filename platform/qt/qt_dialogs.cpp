@@ -9,7 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+
+#include <cstring>
 
 #include "platform/qt/qt_internal.h"
 #include "platform/qt/qt_platform.h"
@@ -37,6 +42,54 @@ protected:
     // Escape: the close command. Enter without a default button: the OK command.
     void reject() override { notify(handle, 0, platform::NOTIFY_CLOSE); }
     void accept() override { notify(handle, 1, platform::NOTIFY_CLICKED); }
+};
+
+// A picture the program draws, one screen pixel per picture pixel, inside a
+// scroll area; pointer moves and clicks go to the owner with their position.
+class Canvas : public QWidget {
+public:
+    Canvas(QWidget* parent, platform::Window handle, int id) : QWidget(parent), handle_(handle), id_(id)
+    {
+        setMouseTracking(true);
+    }
+    void show_picture(const uint32_t* pixels, int width, int height)
+    {
+        if (image_.width() != width || image_.height() != height) {
+            image_ = QImage(width, height, QImage::Format_RGB32);
+            resize(width, height);
+        }
+        for (int y = 0; y < height; ++y)
+            std::memcpy(image_.scanLine(y), pixels + size_t(y) * size_t(width), size_t(width) * 4);
+        update();
+    }
+    int pointer_x = -1, pointer_y = -1;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        painter.drawImage(0, 0, image_);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override { point(event, platform::NOTIFY_HOVER); }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton) point(event, platform::NOTIFY_CLICKED);
+    }
+
+private:
+    void point(QMouseEvent* event, int notification)
+    {
+        const QPoint p = event->position().toPoint();
+        if (p.x() < 0 || p.y() < 0 || p.x() >= image_.width() || p.y() >= image_.height()) return;
+        pointer_x = p.x();
+        pointer_y = p.y();
+        notify(handle_, id_, notification);
+    }
+
+    QImage image_;
+    platform::Window handle_;
+    int id_;
 };
 
 QFont dialog_font(const DialogTemplate& t)
@@ -141,6 +194,13 @@ QWidget* build_control(Dialog* dialog, const ControlTemplate& c, platform::Windo
         combo->setMaxVisibleItems(std::max(3, (area.height() - combo->sizeHint().height()) / std::max(1, row)));
         combo->setGeometry(area.x(), area.y(), area.width(), combo->sizeHint().height());
         widget = combo;
+        break;
+    }
+    case ControlKind::Canvas: {
+        auto* area = new QScrollArea(dialog);
+        area->setBackgroundRole(QPalette::Dark);
+        area->setWidget(new Canvas(area, handle, id));
+        widget = area;
         break;
     }
     case ControlKind::Picture: {
@@ -330,6 +390,37 @@ int list_count(Window w, int id)
     if (auto* list = find_control<QListWidget>(w, id)) return list->count();
     if (auto* combo = find_control<QComboBox>(w, id)) return combo->count();
     return 0;
+}
+
+void list_set_picture(Window w, int id, int index, const uint32_t* pixels, int width, int height)
+{
+    auto* list = find_control<QListWidget>(w, id);
+    QListWidgetItem* item = list ? list->item(index) : nullptr;
+    if (!item || width <= 0 || height <= 0) return;
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(image.scanLine(y), pixels + size_t(y) * size_t(width), size_t(width) * 4);
+    const QSize size = list->iconSize().expandedTo(QSize(width, height));
+    if (size != list->iconSize()) list->setIconSize(size);
+    const QSignalBlocker block(list);
+    item->setIcon(QIcon(QPixmap::fromImage(image)));
+}
+
+void set_control_picture(Window w, int id, const uint32_t* pixels, int width, int height)
+{
+    auto* area = find_control<QScrollArea>(w, id);
+    auto* canvas = area ? static_cast<Canvas*>(area->widget()) : nullptr;
+    if (canvas && width >= 0 && height >= 0) canvas->show_picture(pixels, width, height);
+}
+
+bool control_pointer(Window w, int id, int& x, int& y)
+{
+    auto* area = find_control<QScrollArea>(w, id);
+    auto* canvas = area ? static_cast<Canvas*>(area->widget()) : nullptr;
+    if (!canvas || canvas->pointer_x < 0) return false;
+    x = canvas->pointer_x;
+    y = canvas->pointer_y;
+    return true;
 }
 
 std::string list_line(Window w, int id, int index)

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
@@ -130,7 +131,15 @@ void build_menu(QMenuBar* bar, const MenuTemplate& menu, platform::Window handle
             if (!open.empty()) open.back()->addSeparator();
             break;
         case MenuItemKind::Command: {
-            QAction* action = open.empty() ? bar->addAction(item.text) : open.back()->addAction(item.text);
+            // "Text\tKey": the key after the tab is the item's shortcut, in any of the program's windows.
+            const QString text = QString::fromUtf8(item.text);
+            const qsizetype tab = text.indexOf('\t');
+            const QString label = tab < 0 ? text : text.left(tab);
+            QAction* action = open.empty() ? bar->addAction(label) : open.back()->addAction(label);
+            if (tab >= 0) {
+                action->setShortcut(QKeySequence(text.mid(tab + 1)));
+                action->setShortcutContext(Qt::ApplicationShortcut);
+            }
             action->setEnabled(!(item.flags & MENU_GRAYED));
             if (item.flags & MENU_CHECKED) {
                 action->setCheckable(true);

@@ -381,7 +381,9 @@ TEST_F(RomLoading, ZipImageMatchesTheMemberBytes)
     write_zip(dir.file("g.zip"), {{"g.ngp", image}});
     ASSERT_TRUE(load_rom(dir.file("g.zip").c_str()));
     EXPECT_EQ(std::memcmp(rom_image, image.data(), image.size()), 0);
-    for (uint32_t i = uint32_t(image.size()); i < ROM_BUFFER_SIZE; i += 0x1111) ASSERT_EQ(rom_image[i], 0) << i;
+    // Past the image: the erased rest of its 16 Mbit flash chip, then nothing.
+    for (uint32_t i = uint32_t(image.size()); i < ROM_BUFFER_SIZE; i += 0x1111)
+        ASSERT_EQ(rom_image[i], i < 0x200000 ? 0xFF : 0) << i;
     EXPECT_EQ(rom_image[ROM_BUFFER_SIZE - 1], 0);
 }
 

@@ -264,28 +264,21 @@ TEST_F(SoftwareInterrupt, BiosFunctionNumberComesFromBankThreeInAnyBank)
     EXPECT_EQ(regs.PC, 0x00FF2000u);
 }
 
-TEST_F(SoftwareInterrupt, FlashCallsAreIgnored)
+TEST_F(SoftwareInterrupt, FlashCallsAreDispatchedToTheFirmware)
 {
+    // The flash services are firmware routines like the others: the CPU skips none.
     for (uint8_t f : {6, 7, 8}) {
-        for (int bios = 0; bios < 2; ++bios) {
-            machine_reset();
-            set_XSP(STACK_TOP);
-            filter_bios = bios;
-            clear_log();
-            set_bios_function(f);
-            EXPECT_EQ(run({0xF9}), 16);
-            EXPECT_EQ(regs.PC, PROGRAM + 1);
-            EXPECT_EQ(XSP(), STACK_TOP);
-            EXPECT_EQ(RFP(), 0);
-            EXPECT_FALSE(instruction_alert);
-            const auto lines = new_log_lines(); // the BIOS trace line may come first
-            if (bios) {
-                ASSERT_FALSE(lines.empty());
-                EXPECT_EQ(lines.back(), "bios: Ignoring Flash Command");
-            } else {
-                EXPECT_TRUE(lines.empty());
-            }
-        }
+        machine_reset();
+        set_XSP(STACK_TOP);
+        filter_bios = 1;
+        clear_log();
+        set_vector(f, 0x00FF3000 + f);
+        set_bios_function(f);
+        EXPECT_EQ(run({0xF9}), 16);
+        EXPECT_EQ(regs.PC, 0x00FF3000u + f);
+        EXPECT_EQ(RFP(), 3);
+        EXPECT_EQ(read_long(XSP()), PROGRAM + 1);
+        EXPECT_EQ(new_log_lines().size(), 1u); // the trace line only
     }
 }
 

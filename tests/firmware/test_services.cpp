@@ -29,7 +29,6 @@ struct Service {
     std::vector<int> results;   // register bytes the service may change
     std::vector<Range> writes;  // RAM it may change
     std::function<void()> check;
-    bool reachable_by_swi = true; // the CPU skips 6-8
 };
 
 void fill_registers()
@@ -43,6 +42,7 @@ std::vector<Service> services()
     auto zero_ra3 = [] { EXPECT_EQ(read_code_byte(RA3), 0); };
     auto set_ra3 = [] { write_code_byte(RA3, 0x55); };
     auto none = [] {};
+    auto no_chip = [] { EXPECT_EQ(read_code_byte(RA3), 0xFF); };
     std::vector<Service> list = {
         {1, "CLOCKGEARSET", [] { write_code_byte(RB3, 4); write_code_byte(RC3, 1); }, {}, {}, none},
         {2, "RTCGET", [] { write_code_long(XHL3, 0x5000); }, {}, {{0x5000, 0x5006}},
@@ -57,9 +57,10 @@ std::vector<Service> services()
              const auto tile = expected_font_tile('A', 3, 0);
              EXPECT_EQ(0, std::memcmp(&internal_ram[0xA000 + 16 * 'A'], tile.data(), 16));
          }},
-        {6, "FLASHWRITE", [] { write_code_byte(RA3, 0); write_code_long(XHL3, 0x5000); }, {RA3}, {}, zero_ra3, false},
-        {7, "FLASHALLERS", set_ra3, {RA3}, {}, zero_ra3, false},
-        {8, "FLASHERS", set_ra3, {RA3}, {}, zero_ra3, false},
+        // Without a cartridge there is no flash chip: the error result.
+        {6, "FLASHWRITE", [] { write_code_byte(RA3, 0); write_code_long(XHL3, 0x5000); }, {RA3}, {}, no_chip},
+        {7, "FLASHALLERS", [] { write_code_byte(RA3, 0); }, {RA3}, {}, no_chip},
+        {8, "FLASHERS", [] { write_code_byte(RA3, 0); }, {RA3}, {}, no_chip},
         {9, "ALARMSET", set_ra3, {RA3}, {}, zero_ra3},
         {11, "ALARMDOWNSET", set_ra3, {RA3}, {}, zero_ra3},
         {13, "FLASHPROTECT", set_ra3, {RA3}, {}, zero_ra3},
@@ -112,7 +113,6 @@ TEST_F(Services, ReturnTheirResultsAndLeaveEverythingElseAsItWas)
 
     for (const Service& s : services()) {
         for (Convention convention : {Convention::Swi, Convention::DirectCall}) {
-            if (convention == Convention::Swi && !s.reachable_by_swi) continue;
             SCOPED_TRACE(testing::Message() << "function " << int(s.function) << " " << s.name << " by "
                                             << convention_name(convention));
             fill_registers();

@@ -251,7 +251,7 @@ TEST_F(MainWindow, ClosingWhileMinimisedKeepsTheOldPosition)
 
 TEST_F(MainWindow, GrayedCommandsDoNothing)
 {
-    for (int id : {CMD_SAVE_STATE, CMD_LOAD_STATE, CMD_PATHS, CMD_FULL_SCREEN, CMD_APPLY_CHEATS, CMD_SEARCH}) {
+    for (int id : {CMD_PATHS, CMD_FULL_SCREEN, CMD_APPLY_CHEATS, CMD_SEARCH}) {
         headless::choose_menu(main_window, id);
         headless::send_command(main_window, id);
     }

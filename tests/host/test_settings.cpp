@@ -5,6 +5,7 @@
 
 #include "debugger/debugger_control.h"
 #include "debugger/message_log.h"
+#include "debugger/video_viewer.h"
 #include "host/audio_output.h"
 #include "host/host_loop.h"
 #include "host/input.h"
@@ -44,6 +45,7 @@ TEST_F(Settings, EmptyStoreGivesEveryDefault)
         {"codeview_x", &codeview_x, 20}, {"codeview_y", &codeview_y, 20},
         {"regview_x", &regview_x, 30}, {"regview_y", &regview_y, 30},
         {"memview_x", &memview_x, 40}, {"memview_y", &memview_y, 40},
+        {"videoview_x", &videoview_x, 60}, {"videoview_y", &videoview_y, 60},
         {"filter_sound", &filter_sound, 0}, {"filter_flags", &filter_flags, 0}, {"filter_cycle", &filter_cycle, 0},
         {"filter_instr", &filter_instr, 0}, {"filter_dma", &filter_dma, 0}, {"filter_eeprom", &filter_eeprom, 0},
         {"filter_bios", &filter_bios, 0}, {"filter_mem", &filter_mem, 0}, {"throttle", &throttle, 1},
@@ -146,7 +148,8 @@ TEST_F(Settings, SaveWritesEveryValueInItsOrder)
     const std::vector<std::string> order = {
         "zoom", "dir", "button_a", "button_b", "button_o", "key_a", "key_b", "key_o", "key_u", "key_d", "key_l",
         "key_r", "mainview_x", "mainview_y", "debugview_x", "debugview_y", "codeview_x", "codeview_y", "regview_x",
-        "regview_y", "memview_x", "memview_y", "filter_sound", "filter_flags", "filter_cycle", "filter_instr",
+        "regview_y", "memview_x", "memview_y", "videoview_x", "videoview_y", "filter_sound", "filter_flags",
+        "filter_cycle", "filter_instr",
         "filter_dma", "filter_eeprom", "filter_bios", "filter_mem", "throttle", "mute", "sound_rate",
     };
     EXPECT_EQ(headless::written_names(), order);

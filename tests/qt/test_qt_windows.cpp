@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include "resources/host_dialogs.h"
 #include "resources/images.h"
 #include "resources/menus.h"
+#include "resources/video_dialog.h"
 
 namespace {
 
@@ -41,6 +43,7 @@ const char* expected_class(ControlKind kind)
     case ControlKind::GroupBox: return "QGroupBox";
     case ControlKind::List: return "QListWidget";
     case ControlKind::DropDownList: return "QComboBox";
+    case ControlKind::Canvas: return "QScrollArea";
     }
     return "";
 }
@@ -49,7 +52,7 @@ void noop_proc(platform::Window, int, int) {}
 
 TEST_F(QtWindows, EveryDialogIsBuiltFromItsTable)
 {
-    for (int id : {DIALOG_CONTROLS, DIALOG_ABOUT, DIALOG_DEBUGGER}) {
+    for (int id : {DIALOG_CONTROLS, DIALOG_ABOUT, DIALOG_DEBUGGER, DIALOG_VIDEO}) {
         const DialogTemplate* t = find_dialog_template(id);
         ASSERT_NE(t, nullptr);
         const platform::Window w = platform::create_dialog(id, main_window, noop_proc);
@@ -140,10 +143,18 @@ TEST_F(QtWindows, TheMenuIsBuiltFromItsTable)
             open.push_back(action->menu()->actions());
             position.push_back(0);
             break;
-        case MenuItemKind::Command:
-            EXPECT_EQ(action->text().toStdString(), item.text);
+        case MenuItemKind::Command: {
+            // A tab and a key after the label make the item's shortcut.
+            const std::string text = item.text;
+            const size_t tab = text.find('\t');
+            EXPECT_EQ(action->text().toStdString(), text.substr(0, tab));
+            if (tab != std::string::npos)
+                EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromStdString(text.substr(tab + 1))));
+            else
+                EXPECT_TRUE(action->shortcut().isEmpty());
             EXPECT_EQ(action, qtplatform::menu_action(main_window, item.command_id));
             break;
+        }
         case MenuItemKind::End: break;
         }
     }
@@ -155,7 +166,8 @@ TEST_F(QtWindows, TheMenuIsBuiltFromItsTable)
     EXPECT_FALSE(qtplatform::menu_action(main_window, CMD_MUTE)->isChecked());
     EXPECT_TRUE(qtplatform::menu_action(main_window, CMD_SOUND_44KHZ)->isChecked());
     EXPECT_FALSE(qtplatform::menu_action(main_window, CMD_UNLOAD_ROM)->isEnabled());
-    EXPECT_FALSE(qtplatform::menu_action(main_window, CMD_SAVE_STATE)->isEnabled());
+    EXPECT_EQ(qtplatform::menu_action(main_window, CMD_SAVE_STATE_1 + 3)->shortcut(), QKeySequence("Shift+F4"));
+    EXPECT_EQ(qtplatform::menu_action(main_window, CMD_LOAD_STATE_1)->shortcut(), QKeySequence(Qt::Key_F1));
     EXPECT_TRUE(qtplatform::menu_action(main_window, CMD_LIMIT_SPEED)->isChecked());
 }
 

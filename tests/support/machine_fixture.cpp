@@ -1,6 +1,8 @@
 #include "tests/support/machine_fixture.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <fcntl.h>
@@ -16,8 +18,33 @@
 #include "platform/headless/headless.h"
 #include "resources/debugger_dialog.h"
 
+namespace {
+
+// Games' flash saves and states go to a folder of this test process, never the
+// user's own (children such as varnel-cli inherit it); removed at exit.
+struct TestDataHome {
+    std::string path;
+    TestDataHome()
+    {
+        path = (std::filesystem::temp_directory_path() / ("varnel-test-data-" + std::to_string(getpid()))).string();
+        setenv("XDG_DATA_HOME", path.c_str(), 1);
+    }
+    ~TestDataHome()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+} test_data_home;
+
+} // namespace
+
+std::string test_data_home_path() { return test_data_home.path; }
+
 void MachineTest::SetUp()
 {
+    // No saves or states from an earlier test of this process.
+    std::error_code ignored;
+    std::filesystem::remove_all(test_data_home.path + "/Varnel", ignored);
     headless::reset_all();
     for (const MessageFilter& f : message_filters) *f.flag = 0;
     headless_startup("");

@@ -25,6 +25,10 @@ private:
     int log_cursor_ = 0;
 };
 
+// The XDG_DATA_HOME of this test process (a fresh temporary folder): flash
+// saves land in <it>/Varnel/saves, states in <it>/Varnel/states.
+std::string test_data_home_path();
+
 // Bytes as "C7 F3 04 " for messages and comparisons.
 std::string hex_bytes(const std::vector<uint8_t>& bytes);
 

@@ -13,6 +13,7 @@
 #include "debugger/message_log.h"
 
 std::string save_dir;
+bool flash_save_files = true;
 std::string state_dir;
 
 namespace {
@@ -98,6 +99,7 @@ bool flash_parse_save(const uint8_t* data, size_t size, const uint8_t** records,
 void flash_read_save()
 {
     saved_write_count = idle_seen_count = flash.write_count;
+    if (!flash_save_files) return;
     const std::string path = flash_save_path();
     if (!file_exists(path)) return;
     std::vector<uint8_t> bytes;
@@ -117,7 +119,7 @@ void flash_read_save()
 
 bool flash_write_save_if_changed()
 {
-    if (!rom_image || flash.write_count == saved_write_count) return true;
+    if (!rom_image || !flash_save_files || flash.write_count == saved_write_count) return true;
     const std::string path = flash_save_path();
     // Nothing differs from the image and nothing was saved before: no file at all.
     if (!flash_differs_from_image() && !file_exists(path)) {

@@ -26,6 +26,9 @@ constexpr size_t FLASH_SAVE_MAX = 5u << 20;
 // The folder for saves; empty: $XDG_DATA_HOME/Varnel/saves (or
 // ~/.local/share/Varnel/saves). The setting save_dir.
 extern std::string save_dir;
+// Whether saves go to and come from files (default true). A front end that
+// keeps the flash itself (the libretro core) turns them off.
+extern bool flash_save_files;
 // The same for save states (the setting state_dir): .../Varnel/states.
 extern std::string state_dir;
 std::string saves_folder();

@@ -56,7 +56,15 @@ void show_table(std::vector<std::string> lines, std::vector<std::vector<uint32_t
                 int picture_height)
 {
     const platform::Window w = video_viewer_window;
-    if (lines != table_lines || pictures != table_pictures) {
+    if (lines.size() == table_lines.size() && pictures.size() == table_pictures.size()) {
+        // The same table with other values (sprites moving): change the lines in
+        // place, so the list keeps its scroll position and current line.
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i] != table_lines[i]) platform::list_set_line(w, IDC_VIDEO_TABLE, int(i), lines[i]);
+        for (size_t i = 0; i < pictures.size(); ++i)
+            if (pictures[i] != table_pictures[i] && !pictures[i].empty())
+                platform::list_set_picture(w, IDC_VIDEO_TABLE, int(i), pictures[i].data(), picture_width, picture_height);
+    } else {
         const int current = platform::list_current(w, IDC_VIDEO_TABLE);
         platform::list_clear(w, IDC_VIDEO_TABLE);
         for (size_t i = 0; i < lines.size(); ++i) {
@@ -65,9 +73,9 @@ void show_table(std::vector<std::string> lines, std::vector<std::vector<uint32_t
                 platform::list_set_picture(w, IDC_VIDEO_TABLE, int(i), pictures[i].data(), picture_width, picture_height);
         }
         platform::list_set_current(w, IDC_VIDEO_TABLE, current);
-        table_lines = std::move(lines);
-        table_pictures = std::move(pictures);
     }
+    table_lines = std::move(lines);
+    table_pictures = std::move(pictures);
 }
 
 // A tile's eight rows: address, word, and the pixel values ('.' transparent).
@@ -358,6 +366,10 @@ void choose_view(VideoView v)
     view = v;
     selected = -1;
     set_details("");
+    // A new table from its first line.
+    platform::list_clear(video_viewer_window, IDC_VIDEO_TABLE);
+    table_lines.clear();
+    table_pictures.clear();
     update_controls();
     refresh_video_viewer();
 }

@@ -14,8 +14,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "cartridge/flash.h"
+#include "cartridge/flash_save.h"
 #include "cartridge/rom.h"
+#include "core/save_state.h"
 #include "core/machine.h"
 #include "core/timers.h"
 #include "debugger/debugger_control.h"
@@ -39,6 +43,7 @@ retro_input_state_t input_state_cb = nullptr;
 retro_log_printf_t log_cb = nullptr;
 
 bool game_loaded = false;
+size_t serialized_size_fixed = 0;
 bool use_rgb565 = false;
 uint16_t frame_rgb565[SCREEN_WIDTH * SCREEN_HEIGHT];
 int log_lines_seen = 0;
@@ -124,15 +129,36 @@ void set_memory_maps()
     descriptors[0].start = 0x4000;
     descriptors[0].len = 0x3000;
     descriptors[0].addrspace = "RAM";
-    descriptors[1].flags = RETRO_MEMDESC_CONST;
     descriptors[1].ptr = rom_image;
     descriptors[1].start = 0x200000;
     descriptors[1].len = rom_size < 0x200000 ? rom_size : 0x200000;
-    descriptors[1].addrspace = "ROM";
+    descriptors[1].addrspace = "FLASH";
     static retro_memory_map map;
     map.descriptors = descriptors;
     map.num_descriptors = rom_image && rom_size ? 2 : 1;
     environment_cb(RETRO_ENVIRONMENT_SET_MEMORY_MAPS, &map);
+}
+
+// The cartridge flash is the game's save memory: the whole array of its chips
+// (chip 1, when there is one, follows chip 0 in the image buffer), which the
+// front end stores as one file and writes back before the first frame.
+size_t flash_bytes()
+{
+    if (!game_loaded || !rom_image) return 0;
+    return size_t(flash.chip[0].size) + flash.chip[1].size;
+}
+
+// A state inside the fixed size the front end asks for: its length, then the
+// state, then zeros. The size allows for every flash block differing from the
+// image, so it never changes while a game is loaded (rewind relies on that).
+constexpr size_t STATE_LENGTH_FIELD = 4;
+std::vector<uint8_t> state_buffer;
+
+size_t serialized_size()
+{
+    if (!game_loaded) return 0;
+    save_state(state_buffer);
+    return STATE_LENGTH_FIELD + state_buffer.size() + flash_bytes() + 64 * 1024;
 }
 
 void run_one_frame()
@@ -175,6 +201,8 @@ VARNEL_CORE_EXPORT void retro_set_input_state(retro_input_state_t cb) { input_st
 
 VARNEL_CORE_EXPORT void retro_init()
 {
+    // The front end keeps the flash (save memory) itself.
+    flash_save_files = false;
     setup_z80_map();
     open_debugger();
     rom_image = nullptr;
@@ -226,9 +254,42 @@ VARNEL_CORE_EXPORT void retro_run()
     send_video();
 }
 
-VARNEL_CORE_EXPORT size_t retro_serialize_size() { return 0; }
-VARNEL_CORE_EXPORT bool retro_serialize(void*, size_t) { return false; }
-VARNEL_CORE_EXPORT bool retro_unserialize(const void*, size_t) { return false; }
+VARNEL_CORE_EXPORT size_t retro_serialize_size() { return serialized_size_fixed; }
+
+VARNEL_CORE_EXPORT bool retro_serialize(void* data, size_t size)
+{
+    if (!game_loaded) return false;
+    save_state(state_buffer);
+    if (STATE_LENGTH_FIELD + state_buffer.size() > size) {
+        log_message(RETRO_LOG_ERROR, "a state of %u bytes does not fit the %u bytes given", unsigned(state_buffer.size()),
+                    unsigned(size));
+        return false;
+    }
+    auto* out = static_cast<uint8_t*>(data);
+    const uint32_t length = uint32_t(state_buffer.size());
+    for (int i = 0; i < 4; ++i) out[i] = uint8_t(length >> (8 * i));
+    std::memcpy(out + STATE_LENGTH_FIELD, state_buffer.data(), length);
+    std::memset(out + STATE_LENGTH_FIELD + length, 0, size - STATE_LENGTH_FIELD - length);
+    return true;
+}
+
+VARNEL_CORE_EXPORT bool retro_unserialize(const void* data, size_t size)
+{
+    if (!game_loaded || size < STATE_LENGTH_FIELD) return false;
+    const auto* in = static_cast<const uint8_t*>(data);
+    uint32_t length = 0;
+    for (int i = 0; i < 4; ++i) length |= uint32_t(in[i]) << (8 * i);
+    if (length > size - STATE_LENGTH_FIELD) {
+        log_message(RETRO_LOG_ERROR, "the state is cut short");
+        return false;
+    }
+    std::string why;
+    if (!load_state(in + STATE_LENGTH_FIELD, length, why)) {
+        log_message(RETRO_LOG_ERROR, "state not loaded: %s", why.c_str());
+        return false;
+    }
+    return true;
+}
 
 VARNEL_CORE_EXPORT void retro_cheat_reset() {}
 VARNEL_CORE_EXPORT void retro_cheat_set(unsigned, bool, const char*) {}
@@ -262,8 +323,9 @@ VARNEL_CORE_EXPORT bool retro_load_game(const retro_game_info* game)
     }
     machine_reset();
     forward_machine_log(RETRO_LOG_INFO);
-    set_memory_maps();
     game_loaded = true;
+    set_memory_maps();
+    serialized_size_fixed = serialized_size();
     return true;
 }
 
@@ -275,6 +337,7 @@ VARNEL_CORE_EXPORT void retro_unload_game()
     unload_rom();
     machine_reset();
     game_loaded = false;
+    serialized_size_fixed = 0;
 }
 
 VARNEL_CORE_EXPORT unsigned retro_get_region() { return RETRO_REGION_NTSC; }
@@ -283,11 +346,13 @@ VARNEL_CORE_EXPORT void* retro_get_memory_data(unsigned id)
 {
     // The 12 KiB of work RAM at 0x4000-0x6FFF, for cheats and achievement tools.
     if (id == RETRO_MEMORY_SYSTEM_RAM) return internal_ram + 0x4000;
+    if (id == RETRO_MEMORY_SAVE_RAM && flash_bytes()) return rom_image;
     return nullptr;
 }
 
 VARNEL_CORE_EXPORT size_t retro_get_memory_size(unsigned id)
 {
     if (id == RETRO_MEMORY_SYSTEM_RAM) return 0x3000;
+    if (id == RETRO_MEMORY_SAVE_RAM) return flash_bytes();
     return 0;
 }

@@ -122,6 +122,8 @@ void list_set_current(Window window, int id, int index);
 int list_current(Window window, int id);                       // -1 when none
 int list_count(Window window, int id);
 std::string list_line(Window window, int id, int index);
+// Replaces the text of an existing line; the current line and the scroll position stay.
+void list_set_line(Window window, int id, int index, const std::string& line);
 // A small picture (pixels 0x00RRGGBB, row-major) shown before a list line;
 // list_clear drops them with the lines.
 void list_set_picture(Window window, int id, int index, const uint32_t* pixels, int width, int height);

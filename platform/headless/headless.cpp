@@ -447,6 +447,11 @@ std::string list_line(Window w, int id, int index)
     if (!c || index < 0 || index >= int(c->lines.size())) return std::string();
     return c->lines[index];
 }
+void list_set_line(Window w, int id, int index, const std::string& line)
+{
+    Control* c = control(w, id);
+    if (c && index >= 0 && index < int(c->lines.size())) c->lines[size_t(index)] = line;
+}
 void list_set_picture(Window w, int id, int index, const uint32_t* pixels, int width, int height)
 {
     Control* c = control(w, id);

@@ -392,6 +392,15 @@ int list_count(Window w, int id)
     return 0;
 }
 
+void list_set_line(Window w, int id, int index, const std::string& line)
+{
+    auto* list = find_control<QListWidget>(w, id);
+    QListWidgetItem* item = list ? list->item(index) : nullptr;
+    if (!item) return;
+    const QSignalBlocker block(list);
+    item->setText(QString::fromLatin1(line.data(), qsizetype(line.size())));
+}
+
 void list_set_picture(Window w, int id, int index, const uint32_t* pixels, int width, int height)
 {
     auto* list = find_control<QListWidget>(w, id);

@@ -5,6 +5,7 @@
 #ifdef VARNEL_LIBRETRO_CORE
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -99,6 +100,69 @@ TEST_F(LibretroCore, BadImageIsRefusedWithAReason)
     EXPECT_TRUE(host->load_game(testdata_roms + "bomberman.ngp"));
     host->run_frames(10);
     EXPECT_EQ(host->frame.size(), 160u * 152u);
+}
+
+TEST_F(LibretroCore, StatesRestoreTheMachineExactly)
+{
+    ASSERT_TRUE(host->load_game(testdata_roms + "bomberman.ngp"));
+    host->run_frames(300);
+    const auto size = host->entry<size_t (*)()>("retro_serialize_size")();
+    ASSERT_GT(size, 0x3000u);
+    std::vector<uint8_t> state(size);
+    ASSERT_TRUE(host->entry<bool (*)(void*, size_t)>("retro_serialize")(state.data(), state.size()));
+    EXPECT_EQ(host->entry<size_t (*)()>("retro_serialize_size")(), size) << "the size stays put";
+
+    host->run_frames(300);
+    const std::vector<uint32_t> first = host->frame;
+    ASSERT_TRUE(host->entry<bool (*)(const void*, size_t)>("retro_unserialize")(state.data(), state.size()));
+    host->run_frames(300);
+    EXPECT_TRUE(host->frame == first);
+
+    // A damaged state is refused with a reason and leaves the machine as it was.
+    std::vector<uint8_t> now(size), bad = state, after(size);
+    ASSERT_TRUE(host->entry<bool (*)(void*, size_t)>("retro_serialize")(now.data(), now.size()));
+    bad[4 + 200] ^= 0x55; // inside the state, past its header
+    host->log_lines.clear();
+    EXPECT_FALSE(host->entry<bool (*)(const void*, size_t)>("retro_unserialize")(bad.data(), bad.size()));
+    EXPECT_FALSE(host->log_lines.empty());
+    ASSERT_TRUE(host->entry<bool (*)(void*, size_t)>("retro_serialize")(after.data(), after.size()));
+    EXPECT_TRUE(after == now);
+}
+
+// The flash is the save memory the front end keeps: what it hands back before
+// the first frame is what the game finds. dynamate keeps its progress at
+// 0x4000 (magic 0xCAFEBABE) and its flash copy at 0x1E0000, which it reads
+// back at start when the magic is there.
+TEST_F(LibretroCore, TheGameFindsTheSaveTheFrontEndHandsBack)
+{
+    const std::string rom = testdata_roms + "dynamate.ngp";
+    const std::string data_home = scratch_path("data");
+    setenv("XDG_DATA_HOME", data_home.c_str(), 1);
+    ASSERT_TRUE(host->load_game(rom));
+    const auto data = host->entry<void* (*)(unsigned)>("retro_get_memory_data");
+    const auto size = host->entry<size_t (*)(unsigned)>("retro_get_memory_size");
+    ASSERT_EQ(size(RETRO_MEMORY_SAVE_RAM), 0x200000u);
+    host->run_frames(120);
+    auto* work_ram = static_cast<uint8_t*>(data(RETRO_MEMORY_SYSTEM_RAM));
+    ASSERT_EQ(work_ram[0] | work_ram[1] << 8 | work_ram[2] << 16 | uint32_t(work_ram[3]) << 24, 0xCAFEBABEu);
+
+    // A save as a front end would have kept it: the flash with progress in the copy.
+    std::vector<uint8_t> srm(static_cast<uint8_t*>(data(RETRO_MEMORY_SAVE_RAM)),
+                             static_cast<uint8_t*>(data(RETRO_MEMORY_SAVE_RAM)) + 0x200000);
+    std::memcpy(&srm[0x1E0000], work_ram, 4);
+    for (int i = 4; i < 0x100; ++i) srm[0x1E0000 + i] = uint8_t(i);
+    host->unload_game();
+
+    LibretroHost again(VARNEL_LIBRETRO_CORE);
+    ASSERT_TRUE(again.load_game(rom));
+    const auto again_data = again.entry<void* (*)(unsigned)>("retro_get_memory_data");
+    std::memcpy(again_data(RETRO_MEMORY_SAVE_RAM), srm.data(), srm.size());
+    again.run_frames(120);
+    const auto* ram = static_cast<const uint8_t*>(again_data(RETRO_MEMORY_SYSTEM_RAM));
+    for (int i = 4; i < 0x100; ++i) ASSERT_EQ(ram[i], uint8_t(i)) << "progress byte " << i;
+    // The front end keeps saves: the core writes no files of its own.
+    EXPECT_FALSE(std::filesystem::exists(data_home + "/Varnel"));
+    unsetenv("XDG_DATA_HOME");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "debugger/debugger_control.h"
@@ -69,6 +70,20 @@ TEST_F(QtVideo, TheVideoWindowOpensShowsTheTilesAndTellsWhatThePointerIsOver)
     ASSERT_EQ(table->count(), 64);
     EXPECT_FALSE(table->item(63)->icon().isNull());
     EXPECT_EQ(canvas->size(), QSize(320, 304)) << "the picture at zoom 2";
+
+    // A sprite that moves while the list is scrolled away from its chosen line:
+    // the line changes, the list stays where it was and keeps its choice.
+    table->setCurrentRow(2);
+    table->scrollToBottom();
+    settle();
+    const int scrolled = table->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    internal_ram[0x8802] = 77;
+    refresh_video_viewer();
+    settle();
+    EXPECT_TRUE(table->item(0)->text().contains(" 77,")) << table->item(0)->text().toStdString();
+    EXPECT_EQ(table->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(table->currentRow(), 2);
 
     // The close box closes it.
     window->close();

@@ -1,5 +1,6 @@
 #include "app/console.h"
 #include "app/console_state.h"
+#include "app/console_timing.h"
 #include "app/console_video.h"
 
 #include <cctype>
@@ -414,7 +415,8 @@ const std::vector<ConsoleCommand> console_commands = {
     {"break", "break ADDR|clear", "set or clear the breakpoint", cmd_break},
     {"filter", "filter NAME on|off", "switch a message filter", cmd_filter},
     {"log", "log", "message-log lines added since the last log", cmd_log},
-    {"cycles", "cycles", "main-CPU cycles since the last reset", cmd_cycles},
+    {"cycles", "cycles", "clocks of the 6.144 MHz system clock since the last reset", cmd_cycles},
+    {"timing", "timing [hardware|spec]", "show or choose the timing model", cmd_timing},
     {"z80", "z80", "show the Z80 registers", cmd_z80},
     {"input", "input BITS", "controller bits the next poll reports", cmd_input},
     {"state", "state save|load FILE", "write the machine to a state file, or restore it", cmd_state},

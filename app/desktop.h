@@ -7,11 +7,20 @@
 
 // The program's arguments joined by single spaces.
 std::string join_command_line(int argc, char** argv);
+
+// What the command line asks of this run (host/command_line.h reads it).
+struct StartOptions {
+    bool run = false;          // games start at once; no debugger window at start
+    bool full_screen = false;
+    int zoom = 0;              // 1-4, 0 keeps the stored zoom
+};
+
 // Start-up up to the host loop: false after a start-up failure (its message
-// shown, everything it made released).
-bool desktop_startup(const std::string& command_line);
+// shown, everything it made released). A command line (a ROM path) longer than
+// 4 characters is loaded.
+bool desktop_startup(const std::string& command_line, const StartOptions& options = {});
 // Shut-down after the host loop.
 void desktop_shutdown();
 // Runs the program; a command line longer than 4 characters names a ROM to
 // load. Returns the exit code: the quit message's, or 0 after a start-up failure.
-int run_desktop(const std::string& command_line);
+int run_desktop(const std::string& command_line, const StartOptions& options = {});

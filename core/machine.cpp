@@ -1,6 +1,8 @@
 #include "core/machine.h"
 
 #include "core/hooks.h"
+#include "core/micro_dma.h"
+#include "core/time_base.h"
 #include "core/timers.h"
 #include "cartridge/flash.h"
 #include "cartridge/rom.h"
@@ -11,6 +13,7 @@
 #include "memory/memory.h"
 #include "sound/sound_output.h"
 #include "sound/z80_link.h"
+#include "sound/z80_slice.h"
 #include "sound/z80core.h"
 
 bool instruction_alert = false;
@@ -26,6 +29,7 @@ void machine_reset()
     flash_reset();
     cpu_reset();
     timers_reset();
+    micro_dma_reset();
     z80core_reset();
     clear_history();
 
@@ -50,6 +54,7 @@ void machine_reset()
     instruction_alert = false;
     memory_exception_raised = false;
     total_cycles = 0;
+    z80_slice_reset();
 
     clear_display();
     stop_debugger_run();
@@ -61,13 +66,22 @@ void emulate_step()
     record_history();
     memory_exception_raised = false;
     instruction_alert = false;
+    bus_extra_states = 0;
 
-    const uint8_t cycles = execute_instruction();
-    total_cycles += cycles;
-    timers_advance(cycles);
+    const bool was_halted = regs.halted;
+    uint32_t states = execute_instruction();
+    if (was_halted) states = halted_states();
+    // Transfers of micro-DMA channels took the bus during the last step's events.
+    states += dma_states;
+    dma_states = 0;
+    const uint32_t clocks = states_to_clocks(states);
+    total_cycles += clocks;
+
+    // The Z80 catches up before this step's events, as it would running clock by clock.
+    if (total_cycles >= z80_slice_due) z80_run_to_now();
+    timers_advance(clocks);
     scanline_advance();
-    if (z80_enable() == 0x5555)
-        z80core_run(cycles);
+    if (micro_dma_waiting()) [[unlikely]] micro_dma_offer();
 
     if (register_sentinel != REGISTER_SENTINEL_VALUE)
         log_unimplemented("Invalid register code used.");

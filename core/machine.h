@@ -15,7 +15,7 @@ extern bool memory_exception_raised;
 // While set, memory exceptions raise the flag but write nothing to the log.
 extern bool memory_exceptions_muted;
 
-// Main-CPU cycles since the last reset (for the console and benchmarks).
+// Clocks of the 6.144 MHz system clock since the last reset (core/time_base.h).
 extern uint64_t total_cycles;
 
 // XSP after a reset with a cartridge loaded (without one it stays 0x100).

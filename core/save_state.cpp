@@ -8,12 +8,14 @@
 #include "cartridge/rom.h"
 #include "core/atomic_file.h"
 #include "core/machine.h"
+#include "core/micro_dma.h"
 #include "core/timers.h"
 #include "cpu/registers.h"
 #include "memory/memory.h"
 #include "sound/sound_output.h"
 #include "sound/t6w28.h"
 #include "sound/z80_link.h"
+#include "sound/z80_slice.h"
 #include "sound/z80core.h"
 #include "video/renderer.h"
 
@@ -29,6 +31,13 @@ const StateBlock state_blocks[] = {
     {"timers.vblank_frames", &vblank_frames, sizeof vblank_frames},
     {"video.frame_buffer", frame_buffer, sizeof frame_buffer},
     {"z80.registers", &z80, sizeof z80},
+    {"z80_slice.clock", &z80_clock, sizeof z80_clock},
+    {"z80_slice.due", &z80_slice_due, sizeof z80_slice_due},
+    {"z80_slice.running", &z80_running, sizeof z80_running},
+    {"dma.channels", dma_channels, sizeof dma_channels},
+    {"dma.transfer_pending", &dma_transfer_pending, sizeof dma_transfer_pending},
+    {"dma.end_pending", &dma_end_pending, sizeof dma_end_pending},
+    {"dma.states", &dma_states, sizeof dma_states},
     {"z80_link.pending_tone", &pending_tone, sizeof pending_tone},
     {"z80_link.pending_tone_low", &pending_tone_low, sizeof pending_tone_low},
     {"sound.t6w28", &t6w28, sizeof t6w28},

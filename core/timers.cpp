@@ -2,9 +2,11 @@
 
 #include "core/hooks.h"
 #include "core/interrupts.h"
+#include "core/micro_dma.h"
+#include "core/time_base.h"
 #include "cpu/registers.h"
 #include "memory/memory.h"
-#include "sound/z80core.h"
+#include "sound/z80_slice.h"
 #include "video/renderer.h"
 
 uint32_t line_cycles = 0;
@@ -28,24 +30,41 @@ constexpr uint32_t tick_cycles[4][4] = {
     {0, 128, 2048, 32768},
 };
 
-// Timer 0's line clock counts display lines: it fires on 515 cycles (one fewer
-// than the scanline clock needs to end a line) during lines 0-150 and 199 only.
-constexpr uint32_t LINE_CLOCK_CYCLES = 515;
+// Timer 0's line clock counts display lines: it fires on 515 clocks during
+// lines 0-150 and 199 only (one clock before the one-clock-per-state model's
+// line end; with the hardware model together with it).
+constexpr uint32_t LINE_CLOCK_CYCLES = LINE_CLOCKS;
+// The one-clock-per-state model ends a line after more than 515 clocks.
+constexpr uint32_t SIMPLE_LINE_END = LINE_CLOCKS + 1;
 
 constexpr int LINES_DRAWN = 152;
 constexpr int LAST_LINE = 199;
 
+// Clocks per tick of timer t now; 0 when it does not tick on its own (select
+// 0 of timers 1-3, and timer 0's line clock outside its lines).
 template <int t>
-inline bool timer_ticks(uint32_t prescale)
+inline uint32_t tick_period()
 {
     const int select = (internal_ram[select_register[t]] >> ((t & 1) * 2)) & 3;
-    if (select != 0) return prescale >= tick_cycles[t][select];
+    if (select != 0) return tick_cycles[t][select];
     if constexpr (t != 0) {
-        return false;
+        return 0;
     } else {
         const uint8_t line = internal_ram[RASTER_LINE_REGISTER];
-        return prescale >= LINE_CLOCK_CYCLES && (line <= 150 || line == LAST_LINE);
+        return (line <= 150 || line == LAST_LINE) ? LINE_CLOCK_CYCLES : 0;
     }
+}
+
+// The interrupt of timer t on a compare match. A micro-DMA channel that waits
+// for it takes it instead of the CPU. Timer 3's match also drives the Z80's
+// interrupt line through its flip-flop, whatever the main CPU's mask.
+template <int t>
+inline void timer_matched()
+{
+    if (t == 3) z80_timer3_pulse();
+    if (micro_dma_takes(7 + t)) return;
+    if (interrupt_level() > (internal_ram[priority_register[t]] & 7)) return;
+    request_interrupt(7 + t);
 }
 
 // Advances timer t's accumulator and, while the timer runs, ticks and compares
@@ -57,23 +76,31 @@ inline void step_timer(uint8_t run, uint32_t cycles)
     const uint32_t prescale = timer_prescale[t] + cycles;
     timer_prescale[t] = prescale;
     if (!(run & (1 << t))) return;
-    if (timer_ticks<t>(prescale)) {
+    const uint32_t period = tick_period<t>();
+    if (period != 0 && prescale >= period) {
         ++timer_count[t];
-        timer_prescale[t] = 0; // the cycles past the threshold are dropped
+        // The hardware model keeps the prescaler's phase (it runs on while a
+        // timer is stopped, and timer 0's line clock stays on the line ends),
+        // so the rates are exact; the one-clock-per-state model drops the rest.
+        timer_prescale[t] = hardware_timing() ? prescale % period : 0;
     }
     // The compare runs every step, not only on a tick, so a compare value
     // lowered below the count already reached fires at once.
     const uint8_t compare = internal_ram[compare_register[t]];
     if (compare == 0 || timer_count[t] < compare) return;
     timer_count[t] = 0;
-    if (interrupt_level() > (internal_ram[priority_register[t]] & 7)) return;
-    request_interrupt(7 + t);
-    if (t == 3) {
-        // Timer 3 also strobes the Z80's interrupt line; nothing is latched, so
-        // a Z80 with interrupts disabled never sees it.
-        z80core_irq(0xFF);
-        z80core_irq_release();
-    }
+    timer_matched<t>();
+}
+
+// Clocks until timer t next ticks, or `limit` when that is later or never.
+template <int t>
+inline uint32_t clocks_to_tick(uint8_t run, uint32_t limit)
+{
+    if (!(run & (1 << t))) return limit;
+    const uint32_t period = tick_period<t>();
+    if (period == 0) return limit;
+    const uint32_t left = timer_prescale[t] >= period ? 1 : period - timer_prescale[t];
+    return left < limit ? left : limit;
 }
 
 } // namespace
@@ -87,7 +114,7 @@ void timers_reset()
     }
 }
 
-void timers_advance(uint8_t cycles)
+void timers_advance(uint32_t cycles)
 {
     line_cycles += cycles;
     // Stopped timers keep accumulating but neither tick nor compare.
@@ -104,10 +131,29 @@ void timers_advance(uint8_t cycles)
     step_timer<3>(run, cycles);
 }
 
+uint32_t clocks_to_next_event()
+{
+    const uint32_t end = hardware_timing() ? LINE_CLOCKS : SIMPLE_LINE_END;
+    uint32_t next = line_cycles >= end ? 1 : end - line_cycles;
+    const uint8_t run = internal_ram[TIMER_RUN_REGISTER];
+    if (run & 0x0F) {
+        next = clocks_to_tick<0>(run, next);
+        next = clocks_to_tick<1>(run, next);
+        next = clocks_to_tick<2>(run, next);
+        next = clocks_to_tick<3>(run, next);
+    }
+    return next;
+}
+
 void scanline_advance()
 {
-    if (line_cycles <= 515) return;
-    line_cycles = 0;
+    if (hardware_timing()) {
+        if (line_cycles < LINE_CLOCKS) return;
+        line_cycles -= LINE_CLOCKS;
+    } else {
+        if (line_cycles < SIMPLE_LINE_END) return;
+        line_cycles = 0; // the clocks past the line end are dropped
+    }
 
     const uint8_t line = internal_ram[RASTER_LINE_REGISTER];
     if (line < LINES_DRAWN) {
@@ -120,10 +166,10 @@ void scanline_advance()
         internal_ram[VIDEO_STATUS_REGISTER] = 0x40;
         // A mask above 5 hides the whole vertical blank: no interrupt, and the
         // frame is not shown either.
-        if (interrupt_level() <= 5) {
-            present_frame();
-            request_interrupt(5);
-        }
+        const bool shown = interrupt_level() <= 5;
+        if (shown) present_frame();
+        // A micro-DMA channel started by the vertical blank takes its request.
+        if (!micro_dma_takes(5) && shown) request_interrupt(5);
     }
     if (line == LAST_LINE) {
         internal_ram[RASTER_LINE_REGISTER] = 0;

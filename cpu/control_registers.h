@@ -1,9 +1,10 @@
-// The micro-DMA control registers reached by LDC cr,r and LDC r,cr. They hold
-// nothing in this machine: a store is logged and dropped, a load yields 0.
+// The micro-DMA control registers reached by LDC cr,r and LDC r,cr: the
+// channels' source, destination, count and mode (core/micro_dma.h). A code or
+// size that names no register stores nothing and loads 0.
 //
 //   const char* n = control_register_name(0x24, 1);  // "DMAC1"; nullptr for no name
 //   control_register_store(0x00, 2, 0x123456);        // "dma: Store: DMAS0 = 00123456"
-//   uint32_t v = control_register_load(0x00, 2);      // 0
+//   uint32_t v = control_register_load(0x00, 2);      // 0x123456
 #pragma once
 #include <cstdint>
 

@@ -28,9 +28,13 @@ inline uint8_t fetch_byte()
     return b;
 }
 
+// Instruction fetch costs no extra bus states (memory/bus_timing.h): the
+// counter is kept as it was.
 inline uint16_t fetch_word()
 {
+    const uint32_t extra = bus_extra_states;
     const uint16_t w = read_word(regs.PC);
+    bus_extra_states = extra;
     regs.PC += 2;
     record_instruction_byte(uint8_t(w));
     record_instruction_byte(uint8_t(w >> 8));
@@ -47,7 +51,9 @@ inline uint32_t fetch_24()
 
 inline uint32_t fetch_long()
 {
+    const uint32_t extra = bus_extra_states;
     const uint32_t v = read_long(regs.PC);
+    bus_extra_states = extra;
     regs.PC += 4;
     for (int i = 0; i < 4; ++i) record_instruction_byte(uint8_t(v >> (8 * i)));
     return v;

@@ -1,7 +1,9 @@
 #include "host/controls_dialog.h"
 
 #include <cstdio>
+#include <string>
 
+#include "host/fast_forward.h"
 #include "host/input.h"
 #include "host/main_window.h"
 #include "resources/host_dialogs.h"
@@ -23,7 +25,7 @@ struct KeyList {
 };
 const KeyList key_lists[] = {
     {IDC_KEY_UP, &key_u}, {IDC_KEY_DOWN, &key_d}, {IDC_KEY_LEFT, &key_l}, {IDC_KEY_RIGHT, &key_r},
-    {IDC_KEY_A, &key_a},  {IDC_KEY_B, &key_b},    {IDC_KEY_OPTION, &key_o},
+    {IDC_KEY_A, &key_a},  {IDC_KEY_B, &key_b},    {IDC_KEY_OPTION, &key_o}, {IDC_KEY_FAST, &key_fast},
 };
 
 int key_name_count()
@@ -40,13 +42,19 @@ void fill(platform::Window w)
     for (const ButtonList& l : button_lists) platform::list_clear(w, l.id);
     for (const KeyList& l : key_lists) platform::list_clear(w, l.id);
 
+    check_controller_plug();
     const int buttons = joystick_button_count();
-    if (buttons <= 0) {
-        for (const ButtonList& l : button_lists) platform::enable_control(w, l.id, false);
-    } else {
+    const std::string name = platform::controller_name();
+    platform::set_control_text(w, IDC_CONTROLLER_NAME,
+                               buttons < 0 ? "No controller" : "Controller: " + (name.empty() ? "unnamed" : name));
+    for (const ButtonList& l : button_lists) platform::enable_control(w, l.id, buttons > 0);
+    if (buttons > 0) {
         for (int i = 0; i < buttons; ++i) {
-            char text[24];
-            std::snprintf(text, sizeof text, "Button %d", i + 1);
+            char text[40];
+            // A controller SDL knows names its buttons ("A", "Start"); others are numbered.
+            const std::string button = platform::controller_button_name(i);
+            if (button.empty()) std::snprintf(text, sizeof text, "Button %d", i + 1);
+            else std::snprintf(text, sizeof text, "%s", button.c_str());
             for (const ButtonList& l : button_lists) {
                 platform::list_add(w, l.id, text);
                 if (*l.binding == i) platform::list_set_current(w, l.id, i);
@@ -72,6 +80,7 @@ void restore_defaults()
     button_a = 0;
     button_b = 1;
     button_o = 5;
+    key_fast = 57;
 }
 
 void selection(platform::Window w, int id)

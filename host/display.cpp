@@ -1,9 +1,11 @@
 #include "host/display.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
 #include "core/hooks.h"
+#include "host/fast_forward.h"
 #include "host/main_window.h"
 #include "video/renderer.h"
 
@@ -71,10 +73,23 @@ void shutdown_display()
     display_opened = false;
 }
 
+platform::Rect picture_target(const platform::Rect& client)
+{
+    const int w = client.width(), h = client.height();
+    // A zoom's own size: the staging image stretched over the whole area.
+    for (int z = 1; z <= 4; ++z)
+        if (w == z * SCREEN_WIDTH + 4 && h == z * SCREEN_HEIGHT + 4) return client;
+    const int k = std::max(1, std::min((w - 4) / SCREEN_WIDTH, (h - 4) / SCREEN_HEIGHT));
+    const int target_w = STAGING_WIDTH * k, target_h = STAGING_HEIGHT * k;
+    const int left = client.left + (w - target_w) / 2, top = client.top + (h - target_h) / 2;
+    return {left, top, left + target_w, top + target_h};
+}
+
 void present_frame()
 {
     ++presented_frames;
     if (staging == platform::NO_SURFACE) return;
+    if (fast_forward_skips_picture(platform::time_us())) return;
     void* pixels = nullptr;
     int pitch_bytes = 0;
     platform::PixelFormat format;
@@ -86,7 +101,7 @@ void present_frame()
         platform::unlock_surface(staging);
     }
     // A failed lock leaves the previous picture, which is shown as it is.
-    platform::copy_to_window(staging, main_window, main_client_rect);
+    platform::copy_to_window(staging, main_window, picture_target(main_client_rect));
 }
 
 void clear_display()

@@ -31,6 +31,11 @@ inline uint32_t convert_pixel(uint32_t p)
            (((p & 0xFF) >> blue_channel.loss) << blue_channel.shift & blue_channel.mask);
 }
 
+// Where the picture goes in a client area: over all of it at a zoom's own size
+// (zoom x 160 + 4 by zoom x 152 + 4); otherwise scaled by the largest whole
+// factor that fits the 160 x 152 picture, centred, the rest black (a free size,
+// full screen; the black border may then be cut).
+platform::Rect picture_target(const platform::Rect& client);
 // Frames presented since start (varnel-cli counts frames with it).
 extern uint64_t presented_frames;
 

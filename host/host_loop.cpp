@@ -3,10 +3,14 @@
 #include "cartridge/flash_save.h"
 #include "core/machine.h"
 #include "debugger/debugger_control.h"
+#include "host/cheats.h"
 #include "debugger/video_viewer.h"
 #include "host/audio_output.h"
 #include "host/display.h"
+#include "host/fast_forward.h"
 #include "host/main_window.h"
+#include "host/player_commands.h"
+#include "host/window_title.h"
 #include "platform/platform.h"
 
 int throttle = 1;
@@ -68,7 +72,7 @@ void step_once()
 
 } // namespace
 
-bool host_can_step() { return !paused && (!debugger_open || debugger_running); }
+bool host_can_step() { return !paused && !inactive_paused && (!debugger_open || debugger_running); }
 
 int run_host_loop()
 {
@@ -79,6 +83,7 @@ int run_host_loop()
     for (;;) {
         if (platform::quit_posted(code)) return code;
         if (!host_can_step()) {
+            sample_speed(platform::time_us(), total_cycles, false);
             audio_update();
             platform::wait_events(-1);
             pacer.restart();
@@ -89,12 +94,16 @@ int run_host_loop()
             step_once();
             if (presented_frames != frames_before) break;
         }
+        // Cheats hold their values: after every slice, so at least once a frame
+        // (a slice ends at each presented frame), presented or not.
+        apply_cheats();
         video_viewer_tick();
         platform::process_events();
         flash_save_when_idle(platform::tick_count_ms());
         audio_update();
         pacer.count();
-        if (!throttle) {
+        sample_speed(platform::time_us(), total_cycles, host_can_step());
+        if (!throttle || fast_forwarding) {
             pacer.restart();
             continue;
         }

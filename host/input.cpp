@@ -137,6 +137,18 @@ bool merge_keyboard()
     return true;
 }
 
+// A controller plugged in or pulled out: the new one (or none) from now on,
+// its sticks and buttons starting released; what the keys hold stays.
+void controller_plugged()
+{
+    controller_buttons = platform::controller_button_count();
+    controller_present = controller_buttons >= 0;
+    if (controller_present) platform::acquire_controller();
+    stick_up = stick_down = stick_left = stick_right = false;
+    for (uint8_t& b : button_raw) b = 0;
+    for (int i = 0; i < INPUT_COUNT; ++i) output[i] = keyboard_present ? key_flag[i] : 0;
+}
+
 } // namespace
 
 int init_input()
@@ -161,10 +173,16 @@ int init_input()
 
 void shutdown_input()
 {
-    if (controller_present) platform::close_controller();
+    // The controller service runs without a controller too (for plugging one in).
+    platform::close_controller();
     if (keyboard_present) platform::close_keyboard();
     controller_present = keyboard_present = false;
     controller_buttons = -1;
+}
+
+void check_controller_plug()
+{
+    if (platform::controller_changed()) controller_plugged();
 }
 
 int joystick_button_count() { return controller_present ? controller_buttons : -1; }
@@ -182,6 +200,7 @@ void poll_input()
     }
     if (uint32_t(now - last_refresh_ms) < POLL_INTERVAL_MS) return;
     last_refresh_ms = now;
+    check_controller_plug();
 
     if (controller_present && !merge_controller()) return;
     if (keyboard_present && !merge_keyboard()) return;

@@ -26,5 +26,8 @@ extern uint8_t scripted_input;
 // 1 when the keyboard or the controller is ready, 0 when neither is.
 int init_input();
 void shutdown_input();
+// Takes a controller plugged in or pulled out since the last look (each poll
+// that refreshes looks, and so does the controls dialog when it opens).
+void check_controller_plug();
 // The controller's button count, -1 without a controller.
 int joystick_button_count();

@@ -6,14 +6,17 @@
 #include "cartridge/rom.h"
 #include "core/hooks.h"
 #include "core/machine.h"
+#include "core/time_base.h"
 #include "debugger/debugger_control.h"
 #include "debugger/message_log.h"
 #include "host/audio_output.h"
 #include "host/controls_dialog.h"
 #include "host/host_loop.h"
+#include "host/player_commands.h"
 #include "host/rom_commands.h"
 #include "host/settings.h"
 #include "host/state_slots.h"
+#include "host/window_title.h"
 #include "resources/host_dialogs.h"
 #include "resources/images.h"
 #include "resources/menus.h"
@@ -31,6 +34,17 @@ int paused = 0;
 namespace {
 
 void update_client_rect() { main_client_rect = platform::client_rect(main_window); }
+
+// A move keeps the picture; a new size (the user's resizing, full screen) draws
+// it afresh at its new scale, and the title may take its long or short form.
+void window_moved()
+{
+    const platform::Rect before = main_client_rect;
+    update_client_rect();
+    if (before.width() == main_client_rect.width() && before.height() == main_client_rect.height()) return;
+    present_frame();
+    update_window_title();
+}
 
 void about_proc(platform::Window dialog, int id, int notification)
 {
@@ -59,7 +73,7 @@ void load_rom_menu_command()
     request.initial_folder = dir;
     std::string path;
     if (!platform::open_file_dialog(main_window, request, path)) return;
-    if (load_rom_command(path.c_str())) {
+    if (open_game(path)) {
         // The open-file dialog leaves the process's folder alone here, so the
         // folder to remember is the chosen file's own.
         const std::string folder = folder_of(path);
@@ -81,7 +95,10 @@ void command(int id)
 {
     switch (id) {
     case CMD_LOAD_ROM: load_rom_menu_command(); break;
-    case CMD_UNLOAD_ROM: unload_rom_command(); break;
+    case CMD_UNLOAD_ROM:
+        unload_rom_command();
+        game_unloaded();
+        break;
     case CMD_RESET:
         debug_log("Reset, emulation stopped.");
         machine_reset();
@@ -95,6 +112,10 @@ void command(int id)
     case CMD_LIMIT_SPEED:
         throttle = !throttle;
         platform::check_menu_item(main_window, CMD_LIMIT_SPEED, throttle != 0);
+        break;
+    case CMD_ACCURATE_TIMING:
+        timing_model = hardware_timing() ? TIMING_ONE_CLOCK_PER_STATE : TIMING_HARDWARE;
+        platform::check_menu_item(main_window, CMD_ACCURATE_TIMING, hardware_timing());
         break;
     case CMD_ZOOM_1:
     case CMD_ZOOM_2:
@@ -117,7 +138,8 @@ void command(int id)
     default:
         if (id >= CMD_SAVE_STATE_1 && id < CMD_SAVE_STATE_1 + STATE_SLOTS) save_state_slot(id - CMD_SAVE_STATE_1 + 1);
         else if (id >= CMD_LOAD_STATE_1 && id < CMD_LOAD_STATE_1 + STATE_SLOTS) load_state_slot(id - CMD_LOAD_STATE_1 + 1);
-        break; // grayed and unknown commands do nothing
+        else player_command(id); // the player's commands; grayed and unknown ones do nothing
+        break;
     }
 }
 
@@ -126,10 +148,14 @@ void command(int id)
 void main_window_proc(platform::Window, int id, int notification)
 {
     switch (notification) {
-    case platform::NOTIFY_MOVED: update_client_rect(); break;
+    case platform::NOTIFY_MOVED: window_moved(); break;
     case platform::NOTIFY_PAINT: present_frame(); break;
     case platform::NOTIFY_CLOSE: exit_command(); break;
     case platform::NOTIFY_COMMAND: command(id); break;
+    case platform::NOTIFY_KEY_DOWN: player_key(id, true); break;
+    case platform::NOTIFY_KEY_UP: player_key(id, false); break;
+    case platform::NOTIFY_FILE_DROPPED: player_file_dropped(); break;
+    case platform::NOTIFY_ACTIVATION: player_activation(id != 0); break;
     default: break;
     }
 }
@@ -145,8 +171,10 @@ int create_main_window()
     for (int n = 1; n <= 4; ++n) platform::check_menu_item(main_window, CMD_ZOOM_1 + n - 1, n == zoom);
     platform::check_menu_item(main_window, CMD_PAUSE, false);
     platform::check_menu_item(main_window, CMD_LIMIT_SPEED, throttle != 0);
+    platform::check_menu_item(main_window, CMD_ACCURATE_TIMING, hardware_timing());
     platform::enable_menu_item(main_window, CMD_UNLOAD_ROM, false);
     update_sound_menu();
+    init_player_menu();
     set_zoom(zoom);
     platform::show_window(main_window, true);
     platform::set_focus(main_window);
@@ -177,5 +205,5 @@ std::string main_window_title() { return current_title; }
 void set_main_window_title(const char* text)
 {
     current_title = text;
-    if (main_window != platform::NO_WINDOW) platform::set_window_title(main_window, current_title);
+    update_window_title();
 }

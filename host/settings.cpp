@@ -4,13 +4,19 @@
 #include <cstdio>
 #include <string>
 
+#include "core/time_base.h"
 #include "debugger/debugger_control.h"
 #include "debugger/message_log.h"
 #include "debugger/video_viewer.h"
 #include "host/audio_output.h"
 #include "host/host_loop.h"
 #include "host/input.h"
+#include "host/fast_forward.h"
 #include "host/main_window.h"
+#include "host/paths.h"
+#include "host/player_commands.h"
+#include "host/recent_games.h"
+#include "host/window_layout.h"
 #include "platform/platform.h"
 
 namespace {
@@ -27,11 +33,15 @@ enum class Rule {
     SoundRate,    // the nearest of 11025, 22050 and 44100
 };
 
+// Where a window's default position comes from on a first start.
+enum class Place { None, MainX, MainY, DebugX, DebugY, CodeX, CodeY, RegX, RegY, MemX, MemY, VideoX, VideoY };
+
 struct NumberSetting {
     const char* name;
     int* variable;
     Rule rule;
-    int fallback; // the default, except for the main window's position
+    int fallback;             // the default, unless it is a window position
+    Place place = Place::None; // a window position: the first-start layout's
 };
 
 // In load order. The main window's default position is computed from the screen.
@@ -47,18 +57,18 @@ const NumberSetting number_settings[] = {
     {"key_d", &key_d, Rule::Key, 208},
     {"key_l", &key_l, Rule::Key, 203},
     {"key_r", &key_r, Rule::Key, 205},
-    {"mainview_x", &mainview_x, Rule::MainX, 0},
-    {"mainview_y", &mainview_y, Rule::MainY, 0},
-    {"debugview_x", &debugview_x, Rule::ViewX, 10},
-    {"debugview_y", &debugview_y, Rule::ViewY, 10},
-    {"codeview_x", &codeview_x, Rule::ViewX, 20},
-    {"codeview_y", &codeview_y, Rule::ViewY, 20},
-    {"regview_x", &regview_x, Rule::ViewX, 30},
-    {"regview_y", &regview_y, Rule::ViewY, 30},
-    {"memview_x", &memview_x, Rule::ViewX, 40},
-    {"memview_y", &memview_y, Rule::ViewY, 40},
-    {"videoview_x", &videoview_x, Rule::ViewX, 60},
-    {"videoview_y", &videoview_y, Rule::ViewY, 60},
+    {"mainview_x", &mainview_x, Rule::MainX, 0, Place::MainX},
+    {"mainview_y", &mainview_y, Rule::MainY, 0, Place::MainY},
+    {"debugview_x", &debugview_x, Rule::ViewX, 0, Place::DebugX},
+    {"debugview_y", &debugview_y, Rule::ViewY, 0, Place::DebugY},
+    {"codeview_x", &codeview_x, Rule::ViewX, 0, Place::CodeX},
+    {"codeview_y", &codeview_y, Rule::ViewY, 0, Place::CodeY},
+    {"regview_x", &regview_x, Rule::ViewX, 0, Place::RegX},
+    {"regview_y", &regview_y, Rule::ViewY, 0, Place::RegY},
+    {"memview_x", &memview_x, Rule::ViewX, 0, Place::MemX},
+    {"memview_y", &memview_y, Rule::ViewY, 0, Place::MemY},
+    {"videoview_x", &videoview_x, Rule::ViewX, 0, Place::VideoX},
+    {"videoview_y", &videoview_y, Rule::ViewY, 0, Place::VideoY},
     {"filter_sound", &filter_sound, Rule::Flag, 0},
     {"filter_flags", &filter_flags, Rule::Flag, 0},
     {"filter_cycle", &filter_cycle, Rule::Flag, 0},
@@ -68,8 +78,25 @@ const NumberSetting number_settings[] = {
     {"filter_bios", &filter_bios, Rule::Flag, 0},
     {"filter_mem", &filter_mem, Rule::Flag, 0},
     {"throttle", &throttle, Rule::Flag, 1},
+    {"autorun", &autorun, Rule::Flag, 0},
+    {"pause_unfocused", &pause_unfocused, Rule::Flag, 0},
+    {"key_fast", &key_fast, Rule::Key, 57},
+    {"timing", &timing_model, Rule::Flag, TIMING_HARDWARE},
     {"mute", &mute, Rule::Flag, 0},
     {"sound_rate", &sound_rate, Rule::SoundRate, 44100},
+};
+
+// Texts after `dir`, each taken as stored when it is not longer than this.
+constexpr size_t TEXT_MAX_LENGTH = 4096;
+struct TextSetting {
+    const char* name;
+    std::string* variable;
+};
+const TextSetting text_settings[] = {
+    {"recent1", &recent_games[0]}, {"recent2", &recent_games[1]}, {"recent3", &recent_games[2]},
+    {"recent4", &recent_games[3]}, {"recent5", &recent_games[4]}, {"recent6", &recent_games[5]},
+    {"recent7", &recent_games[6]}, {"recent8", &recent_games[7]}, {"save_dir", &save_dir},
+    {"state_dir", &state_dir},     {"screenshot_dir", &screenshot_dir},
 };
 
 constexpr const char* DIR_DEFAULT = ".\\ROMS\\";
@@ -78,9 +105,30 @@ constexpr const char* DIR_DEFAULT = ".\\ROMS\\";
 const char* const save_order[] = {
     "zoom", "dir", "button_a", "button_b", "button_o", "key_a", "key_b", "key_o", "key_u", "key_d", "key_l", "key_r",
     "mainview_x", "mainview_y", "debugview_x", "debugview_y", "codeview_x", "codeview_y", "regview_x", "regview_y",
-    "memview_x", "memview_y", "videoview_x", "videoview_y", "filter_sound", "filter_flags", "filter_cycle", "filter_instr", "filter_dma",
-    "filter_eeprom", "filter_bios", "filter_mem", "throttle", "mute", "sound_rate",
+    "memview_x", "memview_y", "videoview_x", "videoview_y", "filter_sound", "filter_flags", "filter_cycle",
+    "filter_instr", "filter_dma", "filter_eeprom", "filter_bios", "filter_mem", "throttle", "autorun",
+    "pause_unfocused", "key_fast", "timing", "mute", "sound_rate",
 };
+
+int layout_position(const WindowLayout& l, Place place)
+{
+    switch (place) {
+    case Place::MainX: return l.main.x;
+    case Place::MainY: return l.main.y;
+    case Place::DebugX: return l.debugger.x;
+    case Place::DebugY: return l.debugger.y;
+    case Place::CodeX: return l.code.x;
+    case Place::CodeY: return l.code.y;
+    case Place::RegX: return l.registers.x;
+    case Place::RegY: return l.registers.y;
+    case Place::MemX: return l.memory.x;
+    case Place::MemY: return l.memory.y;
+    case Place::VideoX: return l.video.x;
+    case Place::VideoY: return l.video.y;
+    case Place::None: break;
+    }
+    return 0;
+}
 
 bool is_signed(Rule rule) { return rule == Rule::MainX || rule == Rule::MainY || rule == Rule::ViewX || rule == Rule::ViewY; }
 
@@ -127,14 +175,17 @@ void load_settings()
 {
     int screen_width = 0, screen_height = 0;
     platform::screen_size(screen_width, screen_height);
+    WindowLayout layout;
+    bool layout_known = false;
     for (const NumberSetting& s : number_settings) {
         int64_t stored = 0;
         if (platform::settings_read_number(s.name, stored)) {
             *s.variable = apply_rule(s.rule, to_32_bits(stored, s.rule), screen_width, screen_height);
-        } else if (s.rule == Rule::MainX) {
-            *s.variable = int(double(screen_width) * 0.25);
-        } else if (s.rule == Rule::MainY) {
-            *s.variable = int(double(screen_height) * 0.25);
+        } else if (s.place != Place::None) {
+            // Laid out for the zoom just loaded (zoom comes first).
+            if (!layout_known) layout = layout_windows(screen_width, screen_height, current_window_sizes(zoom));
+            layout_known = true;
+            *s.variable = layout_position(layout, s.place);
         } else {
             *s.variable = s.fallback;
         }
@@ -144,6 +195,11 @@ void load_settings()
         dir = stored_dir;
     else
         dir = DIR_DEFAULT;
+    for (const TextSetting& t : text_settings) {
+        std::string stored;
+        if (platform::settings_read_text(t.name, stored) && stored.size() <= TEXT_MAX_LENGTH) *t.variable = stored;
+        else t.variable->clear();
+    }
 }
 
 namespace {
@@ -180,5 +236,6 @@ void save_settings()
         for (const NumberSetting& s : number_settings)
             if (std::string(s.name) == name) platform::settings_write_number(s.name, uint32_t(int32_t(*s.variable)));
     }
+    for (const TextSetting& t : text_settings) platform::settings_write_text(t.name, *t.variable);
     if (!platform::settings_commit()) report_not_saved();
 }

@@ -11,10 +11,11 @@
 #include "debugger/message_log.h"
 #include "sound/sound_output.h"
 #include "sound/z80_link.h"
-#include "sound/z80core.h"
+#include "sound/z80_slice.h"
 
 uint8_t internal_ram[INTERNAL_RAM_SIZE + 4];
 const uint8_t* read_pages[256];
+uint32_t bus_extra_states = 0;
 
 // clang-format off
 const uint8_t io_defaults[128] = {
@@ -107,8 +108,12 @@ void write_side_effects(uint32_t a)
         for (int t = 0; t < 4; ++t)
             if (!(internal_ram[0x20] & (1 << t))) timer_count[t] = 0;
         break;
+    case 0xB8:
+    case 0xB9:
+        z80_enable_written();
+        break;
     case 0xBA:
-        z80core_nmi();
+        z80_nmi_now();
         break;
     default:
         break;

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "memory/bus_timing.h"
+
 constexpr uint32_t INTERNAL_RAM_SIZE = 0xC000;
 // Four guard bytes past the end are always 0, so a word or long read at the
 // last addresses needs no check; writes never reach them.
@@ -56,10 +58,16 @@ inline uint8_t read_byte(uint32_t a)
     }
     return read_byte_slow(a);
 }
+// Word and long accesses add their extra bus states (memory/bus_timing.h).
 inline uint16_t read_word(uint32_t a)
 {
     uint16_t v;
-    if (ram_fast_read(a)) { std::memcpy(&v, &internal_ram[a], 2); return v; }
+    if (ram_fast_read(a)) {
+        bus_extra_states += bus_extra_table[0][1][a & 1];
+        std::memcpy(&v, &internal_ram[a], 2);
+        return v;
+    }
+    bus_extra_states += bus_extra(a, 1);
     if (a < 0x1000000) {
         if (const uint8_t* p = read_pages[a >> 16]) { std::memcpy(&v, p + (a & 0xFFFF), 2); return v; }
     }
@@ -68,7 +76,12 @@ inline uint16_t read_word(uint32_t a)
 inline uint32_t read_long(uint32_t a)
 {
     uint32_t v;
-    if (ram_fast_read(a)) { std::memcpy(&v, &internal_ram[a], 4); return v; }
+    if (ram_fast_read(a)) {
+        bus_extra_states += bus_extra_table[0][2][a & 1];
+        std::memcpy(&v, &internal_ram[a], 4);
+        return v;
+    }
+    bus_extra_states += bus_extra(a, 2);
     if (a < 0x1000000) {
         if (const uint8_t* p = read_pages[a >> 16]) { std::memcpy(&v, p + (a & 0xFFFF), 4); return v; }
     }
@@ -81,11 +94,13 @@ inline void write_byte(uint32_t a, uint8_t v)
 }
 inline void write_word(uint32_t a, uint16_t v)
 {
+    bus_extra_states += bus_extra(a, 1);
     if (ram_fast_write(a, 2)) { std::memcpy(&internal_ram[a], &v, 2); return; }
     write_word_slow(a, v);
 }
 inline void write_long(uint32_t a, uint32_t v)
 {
+    bus_extra_states += bus_extra(a, 2);
     if (ram_fast_write(a, 4)) { std::memcpy(&internal_ram[a], &v, 4); return; }
     write_long_slow(a, v);
 }

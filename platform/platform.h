@@ -30,6 +30,10 @@ enum Notification : int {
     NOTIFY_MOVED = 5,       // the window was moved or resized (control id 0)
     NOTIFY_INIT = 6,        // a modal dialog was just built (control id 0)
     NOTIFY_HOVER = 7,       // the pointer moved over a picture control
+    NOTIFY_KEY_DOWN = 8,    // a key pressed in the main window (control id = its set-1 code)
+    NOTIFY_KEY_UP = 9,      // and released
+    NOTIFY_FILE_DROPPED = 10, // a file dropped on the main window (dropped_file() names it)
+    NOTIFY_ACTIVATION = 11, // the program's windows gained (id 1) or lost (id 0) the foreground
 };
 
 using WindowProc = void (*)(Window window, int control_id, int notification);
@@ -56,9 +60,10 @@ struct FrameMetrics {
     int menu;      // one line of menu bar
 };
 FrameMetrics frame_metrics();
-// A captioned, minimisable, not user-resizable window with the menu of `menu_id`
+// A captioned, minimisable, user-resizable window with the menu of `menu_id`
 // and the icon of `icon_id`; (x, y) is its outer top-left corner, the size its
 // outer size as frame_metrics() counts it. Hidden until shown. NO_WINDOW on failure.
+// The user's resizing reaches the procedure as NOTIFY_MOVED.
 Window create_main_window(const std::string& title, int x, int y, int outer_width, int outer_height, int menu_id,
                           int icon_id, WindowProc proc);
 // New outer size, as frame_metrics() counts it; the top-left corner stays.
@@ -69,12 +74,24 @@ Rect client_rect(Window window);
 bool window_minimized(Window window);
 // Activates the window, brings it to the front and gives it the keyboard.
 void set_focus(Window window);
+// The main window covers the whole screen (no frame, no menu bar) or returns to
+// its place and size; the procedure hears NOTIFY_MOVED either way.
+void set_full_screen(Window window, bool full);
+bool is_full_screen(Window window);
+// The path of the file last dropped on the main window (NOTIFY_FILE_DROPPED).
+std::string dropped_file();
 
 // ---- menus (by command id, in the main window's menu) ----
 void check_menu_item(Window window, int command_id, bool checked);
 bool menu_item_checked(Window window, int command_id);
 void enable_menu_item(Window window, int command_id, bool enabled);
 bool menu_item_enabled(Window window, int command_id);
+// Items whose text and visibility change (the recent games); a separator with a
+// command id in the table can be hidden too.
+void set_menu_item_text(Window window, int command_id, const std::string& text);
+std::string menu_item_text(Window window, int command_id);
+void show_menu_item(Window window, int command_id, bool visible);
+bool menu_item_visible(Window window, int command_id);
 
 // ---- the event loop ----
 // Handles the waiting events without blocking.
@@ -89,7 +106,8 @@ bool quit_posted(int& code);
 uint64_t time_us();
 
 // ---- windows ----
-// A modeless dialog; an owned one stays above its owner. NO_WINDOW on failure.
+// A modeless dialog: a top-level window of its own that never stays above its
+// owner (the owner is where it first appears). NO_WINDOW on failure.
 Window create_dialog(int dialog_id, Window owner, WindowProc proc);
 // A modal dialog over `owner`: builds it, sends NOTIFY_INIT and runs it until its
 // procedure calls end_dialog; returns end_dialog's result, -1 when it could not be
@@ -104,6 +122,9 @@ void set_window_title(Window window, const std::string& title);
 std::string window_title(Window window);
 void move_window(Window window, int x, int y);
 void window_position(Window window, int& x, int& y);
+// The outer size in pixels a dialog built from its table will have, window
+// manager frame included as far as it can be known; false for an unknown id.
+bool dialog_outer_size(int dialog_id, int& width, int& height);
 // The program's main window (owner of the debugger's windows), NO_WINDOW when there is none.
 Window main_window();
 
@@ -215,9 +236,19 @@ struct ControllerState {
     int x = 0, y = 0;            // -500 (left, up) .. 500 (right, down)
     uint8_t buttons[128] = {};   // bit 7 set = pressed
 };
-bool open_controller(Window window); // false when none is attached or it cannot be set up
+// Starts the controller service and opens the first attached controller; false
+// when none is attached or it cannot be set up. The service stays up either way
+// (until close_controller) so that a controller plugged in later is found.
+bool open_controller(Window window);
 void close_controller();
+// True when a controller was plugged in or pulled out since the last call; the
+// first attached one is then the open one (or none).
+bool controller_changed();
 int controller_button_count();      // -1 without a controller
+// The open controller's name ("" without one), and a button's name where the
+// controller's layout is known ("" otherwise: it is just numbered).
+std::string controller_name();
+std::string controller_button_name(int index);
 bool acquire_controller();
 bool poll_controller();
 bool read_controller(ControllerState& state);
@@ -236,6 +267,9 @@ int audio_queued_frames();
 
 // ---- host services ----
 bool local_time(std::tm& out); // false when the local time cannot be had
+// The per-user folder where the program keeps files of its own (cheat lists);
+// empty when there is none.
+std::string data_folder();
 uint32_t tick_count_ms();
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "resources/debugger_dialog.h"
 #include "resources/viewer_dialogs.h"
 #include "resources/host_dialogs.h"
+#include "resources/player_dialogs.h"
 #include "resources/video_dialog.h"
 
 namespace {
@@ -16,6 +17,9 @@ const DialogTemplate* const all_dialogs[] = {
     &register_viewer_template,
     &memory_viewer_template,
     &code_viewer_template,
+    &paths_dialog_template,
+    &cheats_dialog_template,
+    &cheat_search_dialog_template,
     &video_viewer_template,
 };
 

@@ -34,6 +34,9 @@ const ControlTemplate controls_controls[] = {
     {IDC_AUTOFIRE_B, K::AutoCheckBox, "AutoFire", STYLE_DISABLED, 145, 105, 40, 10},
     {IDC_DEFAULT, K::Button, "Default", STYLE_NONE, 130, 135, 50, 14},
     {IDC_CANCEL, K::DefaultButton, "OK", STYLE_NONE, 185, 135, 50, 14},
+    {-1, K::Static, "Fast-forward", STYLE_NONE, 5, 156, 45, 10},
+    {IDC_KEY_FAST, K::DropDownList, "", STYLE_VSCROLL, 52, 154, 55, 75},
+    {IDC_CONTROLLER_NAME, K::Static, "", STYLE_NONE, 112, 156, 123, 10},
 };
 
 // The picture control names its image by number; it takes the image's own size.
@@ -46,7 +49,7 @@ const ControlTemplate about_controls[] = {
 } // namespace
 
 const DialogTemplate controls_dialog_template = {
-    DIALOG_CONTROLS, "Varnel - Controls", 0, 0, 240, 156, "MS Sans Serif", 8, true,
+    DIALOG_CONTROLS, "Varnel - Controls", 0, 0, 240, 170, "MS Sans Serif", 8, true,
     controls_controls, int(std::size(controls_controls)),
 };
 

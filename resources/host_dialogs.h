@@ -15,6 +15,9 @@ constexpr int IDC_KEY_OPTION = 1025;
 constexpr int IDC_AUTOFIRE_A = 1012;
 constexpr int IDC_AUTOFIRE_B = 1015;
 constexpr int IDC_DEFAULT = 3;
+// The fast-forward key and the attached controller's name, below the bindings.
+constexpr int IDC_KEY_FAST = 1026;
+constexpr int IDC_CONTROLLER_NAME = 1027;
 // The dialog cancel command: "OK" in the controls and About dialogs.
 constexpr int IDC_CANCEL = 2;
 // About dialog (dialog 105).

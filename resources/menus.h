@@ -61,6 +61,7 @@ constexpr int CMD_SAVE_STATE = 40049; // once single items; now the slots below
 constexpr int CMD_LOAD_STATE = 40050;
 constexpr int CMD_PATHS = 40051;
 constexpr int CMD_LIMIT_SPEED = 40052;
+constexpr int CMD_ACCURATE_TIMING = 40053;
 // Save State and Load State, slots 1-4.
 constexpr int CMD_SAVE_STATE_1 = 40120; // ... CMD_SAVE_STATE_1 + 3 for slot 4
 constexpr int CMD_LOAD_STATE_1 = 40124; // ... CMD_LOAD_STATE_1 + 3 for slot 4
@@ -70,3 +71,11 @@ constexpr int CMD_SHOW_CODE = 40081;
 constexpr int CMD_SHOW_MEMORY = 40082;
 constexpr int CMD_SHOW_REGISTERS = 40083;
 constexpr int CMD_SHOW_VIDEO = 40084;
+// The player's commands: screenshot, run on load, pause when inactive, and the
+// recent games at the bottom of the Game menu (a separator with an id, so it
+// can be hidden, and eight items).
+constexpr int CMD_SCREENSHOT = 40100;
+constexpr int CMD_AUTORUN = 40101;
+constexpr int CMD_PAUSE_UNFOCUSED = 40102;
+constexpr int CMD_RECENT_SEPARATOR = 40109;
+constexpr int CMD_RECENT_1 = 40110; // ... CMD_RECENT_1 + 7 for the eighth

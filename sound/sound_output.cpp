@@ -3,6 +3,7 @@
 #include "core/machine.h"
 #include "sound/step_buffer.h"
 #include "sound/t6w28.h"
+#include "sound/z80core.h"
 
 uint8_t dac_value[2] = {0x80, 0x80};
 
@@ -16,8 +17,8 @@ int64_t clock_base = 0;
 uint64_t rendered = 0;   // everything before this clock is in the step buffer
 int16_t frames[STEP_BUFFER_FRAMES * 2];
 
-// Z80 clocks since reset: the main CPU's clock is twice the Z80's.
-uint64_t z80_clocks() { return total_cycles / 2; }
+// Z80 clocks since reset, at the instruction making the write.
+uint64_t z80_clocks() { return z80_clock_now(); }
 
 uint64_t clock_now()
 {

@@ -9,6 +9,7 @@
 #pragma once
 #include "sound/z80_map.h"
 #include "sound/z80_tables.h"
+#include "sound/z80core.h"
 
 namespace z80ops {
 
@@ -54,9 +55,10 @@ namespace z80ops {
 
 // ---- dispatch ----
 // Every handler ends with NEXT(its cycles): charge, end the run when the budget is used
-// (the overshoot is not carried), otherwise fetch and dispatch the next opcode.
+// (the overshoot is returned: the caller carries it), otherwise fetch and dispatch the next opcode.
 #define DISPATCH() do { ++r; op = fetch8(pc); goto *main_table[op]; } while (0)
-#define NEXT(cycles) do { rem -= (cycles); if (rem <= 0) goto run_end; DISPATCH(); } while (0)
+// z80_run_remaining keeps the count at each instruction's start for z80_clock_now.
+#define NEXT(cycles) do { rem -= (cycles); if (rem <= 0) goto run_end; z80_run_remaining = rem; DISPATCH(); } while (0)
 
 // ---- 8-bit registers by name (values given to SET_ are 0-255) ----
 #define GET_A a

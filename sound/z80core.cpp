@@ -9,6 +9,9 @@
 #include "sound/z80_tables.h"
 
 Z80Registers z80;
+bool z80_in_run = false;
+int z80_run_started = 0;
+int z80_run_remaining = 0;
 
 using namespace z80ops;
 
@@ -84,6 +87,9 @@ int z80core_run(uint32_t budget)
     const int started = int(asked > max_budget ? max_budget : asked);
     z80.pending_cycles = 0;
     int rem = started;
+    z80_in_run = true;
+    z80_run_started = started;
+    z80_run_remaining = rem;
     int ei_saved = 0;
     bool ei_pending = false;
 
@@ -372,7 +378,10 @@ run_end:
         // A HALT right after EI stops the run at once, as any HALT does: running on
         // would execute the code after the HALT that the program is waiting to reach.
         if (z80.halted) rem = (rem & 3) - 4;
-        else if (rem > 0) DISPATCH();
+        else if (rem > 0) {
+            z80_run_remaining = rem;
+            DISPATCH();
+        }
     }
 
 run_done:
@@ -387,5 +396,6 @@ run_done:
     z80.SP = uint16_t(sp);
     z80.XY = uint8_t(xyb);
     z80.R = r;
+    z80_in_run = false;
     return started - rem;
 }

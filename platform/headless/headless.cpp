@@ -30,6 +30,8 @@ struct Control {
 };
 
 struct MenuMark {
+    std::string text;
+    bool visible = true;
     bool checked = false;
     bool enabled = true;
     bool popup_enabled = true; // false when a grayed popup holds the item
@@ -46,6 +48,8 @@ struct HeadlessWindow {
     int x = 0, y = 0;
     int outer_width = 0, outer_height = 0;
     int icon = 0;
+    bool full_screen = false;
+    int saved_x = 0, saved_y = 0, saved_width = 0, saved_height = 0; // the place full screen left
     std::map<int, Control> controls;
     std::map<int, MenuMark> menu;
 };
@@ -115,7 +119,12 @@ std::deque<platform::KeyEvent> key_buffer;
 int key_read_failures = 0, keyboard_acquires = 0;
 
 int controller_buttons = -1;
+std::string controller_label;
+bool controller_plug_changed = false;
+bool controller_service = false;
 bool controller_open = false;
+std::string last_drop;
+std::string user_data_folder;
 platform::ControllerState controller_state;
 int poll_failures = 0, read_failures = 0, controller_acquires = 0;
 
@@ -156,12 +165,14 @@ void build_menu(HeadlessWindow& win, const MenuTemplate& menu)
             break;
         case MenuItemKind::Command: {
             MenuMark& m = win.menu[item.command_id];
+            m.text = item.text;
             m.checked = item.flags & MENU_CHECKED;
             m.enabled = !(item.flags & MENU_GRAYED);
             m.popup_enabled = popup_enabled.back();
             break;
         }
         case MenuItemKind::Separator:
+            if (item.command_id) win.menu[item.command_id].popup_enabled = popup_enabled.back();
             break;
         }
     }
@@ -179,6 +190,7 @@ platform::Window make_dialog(int dialog_id, platform::Window owner, platform::Wi
     win.title = t->caption;
     win.x = t->x;
     win.y = t->y;
+    platform::dialog_outer_size(dialog_id, win.outer_width, win.outer_height);
     for (int i = 0; i < t->control_count; ++i) {
         const ControlTemplate& c = t->controls[i];
         if (c.id < 0) continue;
@@ -253,6 +265,7 @@ Rect client_rect(Window w)
 {
     HeadlessWindow* win = find(w);
     if (!win) return {};
+    if (win->full_screen) return window_rect(w);
     const FrameMetrics m = headless_metrics;
     const int left = win->x + m.frame_x;
     const int top = win->y + m.frame_y + m.caption + (win->menu.empty() ? 0 : m.menu);
@@ -268,6 +281,36 @@ bool window_minimized(Window w)
 }
 
 void set_focus(Window w) { focused = w; }
+
+void set_full_screen(Window w, bool full)
+{
+    HeadlessWindow* win = find(w);
+    if (!win || win->full_screen == full) return;
+    if (full) {
+        win->saved_x = win->x;
+        win->saved_y = win->y;
+        win->saved_width = win->outer_width;
+        win->saved_height = win->outer_height;
+        win->x = win->y = 0;
+        win->outer_width = screen_width;
+        win->outer_height = screen_height;
+    } else {
+        win->x = win->saved_x;
+        win->y = win->saved_y;
+        win->outer_width = win->saved_width;
+        win->outer_height = win->saved_height;
+    }
+    win->full_screen = full;
+    notify(w, 0, NOTIFY_MOVED);
+}
+
+bool is_full_screen(Window w)
+{
+    HeadlessWindow* win = find(w);
+    return win && win->full_screen;
+}
+
+std::string dropped_file() { return last_drop; }
 
 // The main window is the one made by create_main_window (no dialog table).
 Window main_window()
@@ -294,6 +337,24 @@ bool menu_item_enabled(Window w, int id)
 {
     MenuMark* m = menu_mark(w, id);
     return m && m->enabled;
+}
+void set_menu_item_text(Window w, int id, const std::string& text)
+{
+    if (MenuMark* m = menu_mark(w, id)) m->text = text;
+}
+std::string menu_item_text(Window w, int id)
+{
+    MenuMark* m = menu_mark(w, id);
+    return m ? m->text : std::string();
+}
+void show_menu_item(Window w, int id, bool visible)
+{
+    if (MenuMark* m = menu_mark(w, id)) m->visible = visible;
+}
+bool menu_item_visible(Window w, int id)
+{
+    MenuMark* m = menu_mark(w, id);
+    return m && m->visible;
 }
 
 // ---- the event loop ----
@@ -382,6 +443,17 @@ void window_position(Window w, int& x, int& y)
     HeadlessWindow* win = find(w);
     x = win ? win->x : 0;
     y = win ? win->y : 0;
+}
+
+// Dialog units of "MS Sans Serif" 8 at 96 dots per inch (6 x 13 base units),
+// and the classic dialog frame with its caption.
+bool dialog_outer_size(int dialog_id, int& width, int& height)
+{
+    const DialogTemplate* t = find_dialog_template(dialog_id);
+    if (!t) return false;
+    width = (t->width * 6 + 2) / 4 + 2 * headless_metrics.frame_x;
+    height = (t->height * 13 + 4) / 8 + 2 * headless_metrics.frame_y + headless_metrics.caption;
+    return true;
 }
 
 // ---- controls ----
@@ -664,13 +736,30 @@ int read_key_events(KeyEvent* events, int max)
 
 bool open_controller(Window w)
 {
-    if (controller_buttons < 0 || !find(w)) return false;
-    controller_open = true;
+    if (!find(w)) return false;
+    controller_service = true;
+    controller_plug_changed = false;
+    controller_open = controller_buttons >= 0;
+    return controller_open;
+}
+
+void close_controller() { controller_open = controller_service = false; }
+
+bool controller_changed()
+{
+    if (!controller_service || !controller_plug_changed) return false;
+    controller_plug_changed = false;
+    controller_open = controller_buttons >= 0;
     return true;
 }
 
-void close_controller() { controller_open = false; }
 int controller_button_count() { return controller_open ? controller_buttons : -1; }
+std::string controller_name() { return controller_open ? controller_label : std::string(); }
+std::string controller_button_name(int index)
+{
+    static const char* const names[] = {"A", "B", "X", "Y"};
+    return controller_open && controller_label == "Test Game Controller" && index >= 0 && index < 4 ? names[index] : "";
+}
 
 bool acquire_controller()
 {
@@ -729,6 +818,8 @@ bool local_time(std::tm& out)
     const std::time_t now = std::time(nullptr);
     return localtime_r(&now, &out) != nullptr;
 }
+
+std::string data_folder() { return user_data_folder; }
 
 uint32_t tick_count_ms()
 {
@@ -837,6 +928,25 @@ void set_minimized(platform::Window w, bool minimized)
 
 void paint(platform::Window w) { notify(w, 0, platform::NOTIFY_PAINT); }
 
+void resize_by_user(platform::Window w, int outer_width, int outer_height)
+{
+    HeadlessWindow* win = find(w);
+    if (!win) return;
+    win->outer_width = outer_width;
+    win->outer_height = outer_height;
+    notify(w, 0, platform::NOTIFY_MOVED);
+}
+
+void drop_file(platform::Window w, const std::string& path)
+{
+    last_drop = path;
+    notify(w, 0, platform::NOTIFY_FILE_DROPPED);
+}
+
+void set_active(bool active) { notify(platform::main_window(), active ? 1 : 0, platform::NOTIFY_ACTIVATION); }
+
+void set_data_folder(const std::string& folder) { user_data_folder = folder; }
+
 int window_icon(platform::Window w)
 {
     HeadlessWindow* win = find(w);
@@ -892,15 +1002,22 @@ void set_keyboard_available(bool available) { keyboard_available = available; }
 void press_key(uint8_t code)
 {
     if (keyboard_open && key_buffer.size() < size_t(platform::KEY_BUFFER_SIZE)) key_buffer.push_back({code, 0x80});
+    if (keyboard_open) notify(platform::main_window(), code, platform::NOTIFY_KEY_DOWN);
 }
 void release_key(uint8_t code)
 {
     if (keyboard_open && key_buffer.size() < size_t(platform::KEY_BUFFER_SIZE)) key_buffer.push_back({code, 0x00});
+    if (keyboard_open) notify(platform::main_window(), code, platform::NOTIFY_KEY_UP);
 }
 void fail_key_reads(int count) { key_read_failures = count; }
 int keyboard_acquire_count() { return keyboard_acquires; }
 
-void attach_controller(int button_count) { controller_buttons = button_count; }
+void attach_controller(int button_count, const std::string& name)
+{
+    controller_buttons = button_count;
+    controller_label = button_count >= 0 ? name : std::string();
+    controller_plug_changed = true;
+}
 void set_controller_state(const platform::ControllerState& state) { controller_state = state; }
 void fail_controller_polls(int count) { poll_failures = count; }
 void fail_controller_reads(int count) { read_failures = count; }
@@ -964,8 +1081,12 @@ void reset_all()
     key_buffer.clear();
     key_read_failures = keyboard_acquires = 0;
     controller_buttons = -1;
+    controller_label.clear();
+    controller_plug_changed = controller_service = false;
     controller_open = false;
     controller_state = {};
+    last_drop.clear();
+    user_data_folder.clear();
     poll_failures = read_failures = controller_acquires = 0;
     audio_device = audio_is_open = false;
     audio_rate_asked = audio_opens = 0;

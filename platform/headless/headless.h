@@ -55,6 +55,14 @@ void drag_window(platform::Window window, int x, int y);
 void set_minimized(platform::Window window, bool minimized);
 // The window system asks for a repaint (NOTIFY_PAINT).
 void paint(platform::Window window);
+// The user drags the window's edge to a new outer size (NOTIFY_MOVED).
+void resize_by_user(platform::Window window, int outer_width, int outer_height);
+// A file dropped on the window (NOTIFY_FILE_DROPPED).
+void drop_file(platform::Window window, const std::string& path);
+// The program comes to the foreground or goes to the background (NOTIFY_ACTIVATION).
+void set_active(bool active);
+// What platform::data_folder() answers (empty by default).
+void set_data_folder(const std::string& folder);
 // The main window's icon id as created.
 int window_icon(platform::Window window);
 void set_screen_size(int width, int height);
@@ -113,6 +121,8 @@ int live_surface_count();
 
 // ---- the keyboard ----
 void set_keyboard_available(bool available);
+// A key typed into the main window: buffered for the game and sent to the
+// main window's procedure (NOTIFY_KEY_DOWN / NOTIFY_KEY_UP).
 void press_key(uint8_t code);
 void release_key(uint8_t code);
 // The next `count` reads fail.
@@ -120,8 +130,10 @@ void fail_key_reads(int count);
 int keyboard_acquire_count();
 
 // ---- the controller ----
-// A controller with this many buttons is attached (a negative count detaches it).
-void attach_controller(int button_count);
+// A controller with this many buttons is attached (a negative count detaches
+// it); a running program sees the change at its next controller_changed().
+// "Test Game Controller" names its first four buttons A, B, X, Y.
+void attach_controller(int button_count, const std::string& name = "Test Pad");
 void set_controller_state(const platform::ControllerState& state);
 void fail_controller_polls(int count);
 void fail_controller_reads(int count);

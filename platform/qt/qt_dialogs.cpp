@@ -224,9 +224,12 @@ platform::Window build_dialog(int dialog_id, platform::Window owner, platform::W
     const DialogTemplate* t = find_dialog_template(dialog_id);
     if (!t) return platform::NO_WINDOW;
     WindowEntry* owner_entry = entry(owner);
-    auto* dialog = new Dialog(owner_entry ? owner_entry->widget : nullptr);
-    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowCloseButtonHint);
+    // A modal dialog belongs to its owner and stays above it. A modeless one (the
+    // debugger's windows) is a window of its own: owned, a window manager would
+    // keep it above the game's window for good.
+    auto* dialog = new Dialog(modal && owner_entry ? owner_entry->widget : nullptr);
+    dialog->setWindowFlags((modal ? Qt::Dialog : Qt::Window | Qt::WindowMinimizeButtonHint) | Qt::CustomizeWindowHint |
+                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     dialog->setWindowTitle(QString::fromUtf8(t->caption));
     dialog->setModal(modal);
     const QFont font = dialog_font(*t);
@@ -265,6 +268,20 @@ T* find_control(platform::Window w, int id)
 namespace platform {
 
 Window create_dialog(int dialog_id, Window owner, WindowProc proc) { return build_dialog(dialog_id, owner, proc, false); }
+
+bool dialog_outer_size(int dialog_id, int& width, int& height)
+{
+    const DialogTemplate* t = find_dialog_template(dialog_id);
+    if (!t) return false;
+    int base_x = 0, base_y = 0;
+    measure_base_units(dialog_font(*t), base_x, base_y);
+    // A window manager's frame and title bar lie outside the window; a usual
+    // one's, as the first windows cannot measure it before they are shown.
+    constexpr int FRAME_WIDTH = 8, FRAME_HEIGHT = 32;
+    width = (t->width * base_x + 2) / 4 + FRAME_WIDTH;
+    height = (t->height * base_y + 4) / 8 + FRAME_HEIGHT;
+    return true;
+}
 
 int run_modal_dialog(int dialog_id, Window owner, WindowProc proc)
 {

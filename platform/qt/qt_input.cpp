@@ -1,7 +1,12 @@
 // Qt backend: keyboard events from the main window's client area as set-1 scan
-// codes, and the first game controller through SDL2's joystick API.
+// codes, and the first game controller through SDL2: its game-controller
+// interface where SDL's controller database knows the device (named buttons,
+// the d-pad as directions), its joystick interface otherwise. Controllers
+// plugged in or pulled out while the program runs are picked up at the next poll.
 #include <algorithm>
 #include <deque>
+#include <iterator>
+#include <string>
 #include <set>
 
 #include <QGuiApplication>
@@ -101,14 +106,66 @@ void buffer_key(uint8_t code, bool pressed)
     else held_keys.erase(code);
     // A full buffer drops what comes after, as a buffered device does.
     if (key_buffer.size() < size_t(platform::KEY_BUFFER_SIZE)) key_buffer.push_back({code, uint8_t(pressed ? 0x80 : 0)});
+    // The program's own keys (full screen, screenshot, fast-forward) hear it too.
+    qtbackend::notify(qtbackend::find_main_window(), code, pressed ? platform::NOTIFY_KEY_DOWN : platform::NOTIFY_KEY_UP);
 }
 
 // ---- the controller ----
 
 bool sdl_started = false;
-SDL_Joystick* joystick = nullptr;
+SDL_Joystick* joystick = nullptr;          // the open device, either way
+SDL_GameController* game_controller = nullptr; // when SDL knows its layout
+bool plug_changed = false;
 
 int scale_axis(Sint16 value) { return std::clamp(int(value) * 500 / 32767, -500, 500); }
+
+// A game controller's buttons in the order the bindings number them: the
+// default bindings (buttons 1, 2 and 6 for A, B and Option) land on A, B and Start.
+constexpr SDL_GameControllerButton controller_buttons[] = {
+    SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_START,
+    SDL_CONTROLLER_BUTTON_BACK, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_LEFTSTICK,
+    SDL_CONTROLLER_BUTTON_RIGHTSTICK, SDL_CONTROLLER_BUTTON_GUIDE,
+};
+constexpr const char* controller_button_names[] = {
+    "A", "B", "X", "Y", "Left shoulder", "Start", "Back", "Right shoulder", "Left stick", "Right stick", "Guide",
+};
+constexpr int CONTROLLER_BUTTON_COUNT = int(std::size(controller_buttons));
+
+void close_device()
+{
+    if (game_controller) SDL_GameControllerClose(game_controller); // closes its joystick too
+    else if (joystick) SDL_JoystickClose(joystick);
+    game_controller = nullptr;
+    joystick = nullptr;
+}
+
+// The first attached device that opens, as a game controller where possible.
+bool open_first_device()
+{
+    close_device();
+    for (int i = 0; i < SDL_NumJoysticks() && !joystick; ++i) {
+        if (SDL_IsGameController(i) && (game_controller = SDL_GameControllerOpen(i)))
+            joystick = SDL_GameControllerGetJoystick(game_controller);
+        else
+            joystick = SDL_JoystickOpen(i);
+    }
+    return joystick != nullptr;
+}
+
+// Takes SDL's plug events; true when a device came or went.
+bool take_plug_events()
+{
+    SDL_PumpEvents();
+    SDL_Event events[16];
+    bool changed = false;
+    int n;
+    // Every event goes: nothing else here reads SDL's queue, which would fill up.
+    while ((n = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
+        for (int i = 0; i < n; ++i)
+            if (events[i].type == SDL_JOYDEVICEADDED || events[i].type == SDL_JOYDEVICEREMOVED) changed = true;
+    return changed;
+}
 
 } // namespace
 
@@ -181,29 +238,57 @@ int read_key_events(KeyEvent* events, int max)
 bool open_controller(Window w)
 {
     if (!qtbackend::entry(w)) return false;
-    // SDL must leave SIGINT and SIGTERM to the program.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    if (SDL_Init(SDL_INIT_JOYSTICK) != 0) return false;
-    sdl_started = true;
-    for (int i = 0; i < SDL_NumJoysticks() && !joystick; ++i) joystick = SDL_JoystickOpen(i);
-    if (!joystick) {
-        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-        sdl_started = false;
-        return false;
+    if (!sdl_started) {
+        // SDL must leave SIGINT and SIGTERM to the program.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        // The game-controller interface brings the joystick one and SDL's
+        // controller database (plus any mappings in SDL_GAMECONTROLLERCONFIG).
+        if (SDL_Init(SDL_INIT_GAMECONTROLLER) != 0) return false;
+        sdl_started = true;
     }
-    return true;
+    take_plug_events();
+    plug_changed = false;
+    return open_first_device();
 }
 
 void close_controller()
 {
-    if (joystick) SDL_JoystickClose(joystick);
-    joystick = nullptr;
-    if (sdl_started) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    close_device();
+    if (sdl_started) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     sdl_started = false;
 }
 
-int controller_button_count() { return joystick ? SDL_JoystickNumButtons(joystick) : -1; }
+bool controller_changed()
+{
+    if (!sdl_started) return false;
+    plug_changed |= take_plug_events();
+    // A device pulled out may leave no event behind when SDL missed it.
+    if (joystick && !SDL_JoystickGetAttached(joystick)) plug_changed = true;
+    if (!plug_changed) return false;
+    plug_changed = false;
+    open_first_device();
+    return true;
+}
+
+int controller_button_count()
+{
+    if (game_controller) return CONTROLLER_BUTTON_COUNT;
+    return joystick ? SDL_JoystickNumButtons(joystick) : -1;
+}
+
+std::string controller_name()
+{
+    const char* name = game_controller ? SDL_GameControllerName(game_controller)
+                       : joystick      ? SDL_JoystickName(joystick)
+                                       : nullptr;
+    return name ? name : (joystick ? "Controller" : "");
+}
+
+std::string controller_button_name(int index)
+{
+    return game_controller && index >= 0 && index < CONTROLLER_BUTTON_COUNT ? controller_button_names[index] : "";
+}
 
 // The controller belongs to the main window while it is in the foreground.
 bool acquire_controller() { return joystick && qtbackend::main_window_active(); }
@@ -211,17 +296,40 @@ bool acquire_controller() { return joystick && qtbackend::main_window_active(); 
 bool poll_controller()
 {
     if (!joystick || !qtbackend::main_window_active()) return false;
-    SDL_JoystickUpdate();
+    if (game_controller) SDL_GameControllerUpdate();
+    else SDL_JoystickUpdate();
     return SDL_JoystickGetAttached(joystick);
 }
 
 bool read_controller(ControllerState& state)
 {
     if (!joystick || !SDL_JoystickGetAttached(joystick)) return false;
+    if (game_controller) {
+        SDL_GameController* c = game_controller;
+        state.x = scale_axis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX));
+        state.y = scale_axis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY));
+        // The d-pad steers as the stick pushed all the way.
+        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) state.x = -500;
+        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) state.x = 500;
+        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP)) state.y = -500;
+        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) state.y = 500;
+        for (int i = 0; i < 128; ++i)
+            state.buttons[i] =
+                i < CONTROLLER_BUTTON_COUNT && SDL_GameControllerGetButton(c, controller_buttons[i]) ? 0x80 : 0;
+        return true;
+    }
     state.x = SDL_JoystickNumAxes(joystick) > 0 ? scale_axis(SDL_JoystickGetAxis(joystick, 0)) : 0;
     state.y = SDL_JoystickNumAxes(joystick) > 1 ? scale_axis(SDL_JoystickGetAxis(joystick, 1)) : 0;
     const int buttons = std::min(SDL_JoystickNumButtons(joystick), 128);
     for (int i = 0; i < 128; ++i) state.buttons[i] = i < buttons && SDL_JoystickGetButton(joystick, i) ? 0x80 : 0;
+    // A hat (the d-pad of a pad SDL has no layout for) steers as well.
+    if (SDL_JoystickNumHats(joystick) > 0) {
+        const Uint8 hat = SDL_JoystickGetHat(joystick, 0);
+        if (hat & SDL_HAT_LEFT) state.x = -500;
+        if (hat & SDL_HAT_RIGHT) state.x = 500;
+        if (hat & SDL_HAT_UP) state.y = -500;
+        if (hat & SDL_HAT_DOWN) state.y = 500;
+    }
     return true;
 }
 

@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QSettings>
 #include <QStandardPaths>
@@ -110,6 +111,8 @@ QString settings_file()
 } // namespace qtplatform
 
 namespace platform {
+
+std::string data_folder() { return QFileInfo(qtplatform::settings_file()).absolutePath().toStdString(); }
 
 bool settings_read_number(const char* name, int64_t& value)
 {

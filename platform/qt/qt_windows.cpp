@@ -12,9 +12,12 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMainWindow>
 #include <QKeySequence>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
@@ -33,6 +36,7 @@ std::map<platform::Window, WindowEntry> windows;
 platform::Window next_window = 1;
 std::optional<int> quit_code;
 QApplication* application = nullptr;
+QString last_drop;
 
 } // namespace
 
@@ -84,11 +88,37 @@ QIcon image_icon(int image_id) { return QIcon(image_pixmap(image_id)); }
 
 namespace {
 
+// The first local file among dropped URLs, or empty.
+QString local_file(const QMimeData* data)
+{
+    if (!data || !data->hasUrls()) return QString();
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) return url.toLocalFile();
+    return QString();
+}
+
 class MainWindow : public QMainWindow {
 public:
     platform::Window handle = platform::NO_WINDOW;
+    QRect normal_geometry; // where full screen returns to
 
 protected:
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        if (!local_file(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    }
+    void dragMoveEvent(QDragMoveEvent* event) override
+    {
+        if (!local_file(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* event) override
+    {
+        const QString path = local_file(event->mimeData());
+        if (path.isEmpty()) return;
+        event->acceptProposedAction();
+        last_drop = path;
+        notify(handle, 0, platform::NOTIFY_FILE_DROPPED);
+    }
     void closeEvent(QCloseEvent* event) override
     {
         event->ignore(); // the procedure decides, as with the Exit command
@@ -128,7 +158,10 @@ void build_menu(QMenuBar* bar, const MenuTemplate& menu, platform::Window handle
             if (!open.empty()) open.pop_back();
             break;
         case MenuItemKind::Separator:
-            if (!open.empty()) open.back()->addSeparator();
+            if (!open.empty()) {
+                QAction* separator = open.back()->addSeparator();
+                if (item.command_id) actions[item.command_id] = separator;
+            }
             break;
         case MenuItemKind::Command: {
             // "Text\tKey": the key after the tab is the item's shortcut, in any of the program's windows.
@@ -217,6 +250,10 @@ bool start(int& argc, char** argv)
     QApplication::setApplicationName("Varnel");
     QApplication::setQuitOnLastWindowClosed(false);
     application->installEventFilter(new RaiseOnClick(application));
+    QObject::connect(application, &QGuiApplication::applicationStateChanged, application,
+                     [](Qt::ApplicationState state) {
+                         notify(find_main_window(), state == Qt::ApplicationActive ? 1 : 0, NOTIFY_ACTIVATION);
+                     });
     return QGuiApplication::primaryScreen() != nullptr;
 }
 
@@ -250,7 +287,9 @@ Window create_main_window(const std::string& title, int x, int y, int outer_widt
     window->setWindowIcon(image_icon(icon_id));
     auto* picture = new PictureWidget(window);
     window->setCentralWidget(picture);
-    window->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // Freely resizable down to the smallest zoom's picture.
+    picture->setMinimumSize(164, 156);
+    window->setAcceptDrops(true);
 
     WindowEntry e;
     e.widget = window;
@@ -274,13 +313,58 @@ void resize_window(Window w, int outer_width, int outer_height)
         e->widget->resize(outer_width, outer_height);
         return;
     }
+    auto* window = static_cast<MainWindow*>(e->widget);
     const FrameMetrics m = frame_metrics();
-    const int width = outer_width - 2 * m.frame_x;
-    const int height = outer_height - 2 * m.frame_y - m.caption - m.menu;
-    e->picture->setFixedSize(std::max(1, width), std::max(1, height));
-    e->widget->layout()->activate();
+    const int width = std::max(1, outer_width - 2 * m.frame_x);
+    const int height = std::max(1, outer_height - 2 * m.frame_y - m.caption - m.menu);
+    if (window->isFullScreen()) {
+        // Applied when full screen ends.
+        window->normal_geometry.setSize(QSize(width, height + m.menu));
+        return;
+    }
+    // The picture gets exactly this size: a narrow window's menu bar may wrap
+    // onto a second line, which the window's height then takes in.
+    e->picture->setFixedSize(width, height);
+    window->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    window->layout()->activate();
+    const QSize size = window->size();
+    // Then free again for the user's resizing.
+    window->layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    window->setMinimumSize(0, 0);
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    e->picture->setMinimumSize(std::min(width, 164), std::min(height, 156));
+    e->picture->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window->layout()->activate();
+    window->resize(size);
     notify(w, 0, NOTIFY_MOVED);
 }
+
+void set_full_screen(Window w, bool full)
+{
+    WindowEntry* e = entry(w);
+    if (!e || !e->is_main) return;
+    auto* window = static_cast<MainWindow*>(e->widget);
+    if (window->isFullScreen() == full) return;
+    if (full) {
+        window->normal_geometry = window->geometry();
+        window->menuBar()->hide();
+        window->showFullScreen();
+    } else {
+        window->showNormal();
+        window->menuBar()->show();
+        window->setGeometry(window->normal_geometry);
+    }
+    e->picture->setFocus();
+    notify(w, 0, NOTIFY_MOVED);
+}
+
+bool is_full_screen(Window w)
+{
+    WindowEntry* e = entry(w);
+    return e && e->is_main && e->widget->isFullScreen();
+}
+
+std::string dropped_file() { return last_drop.toStdString(); }
 
 Rect window_rect(Window w)
 {
@@ -342,6 +426,30 @@ bool menu_item_enabled(Window w, int id)
 {
     WindowEntry* e = entry(w);
     return e && e->menu.count(id) && e->menu[id]->isEnabled();
+}
+
+void set_menu_item_text(Window w, int id, const std::string& text)
+{
+    WindowEntry* e = entry(w);
+    if (e && e->menu.count(id)) e->menu[id]->setText(QString::fromStdString(text));
+}
+
+std::string menu_item_text(Window w, int id)
+{
+    WindowEntry* e = entry(w);
+    return e && e->menu.count(id) ? e->menu[id]->text().toStdString() : std::string();
+}
+
+void show_menu_item(Window w, int id, bool visible)
+{
+    WindowEntry* e = entry(w);
+    if (e && e->menu.count(id)) e->menu[id]->setVisible(visible);
+}
+
+bool menu_item_visible(Window w, int id)
+{
+    WindowEntry* e = entry(w);
+    return e && e->menu.count(id) && e->menu[id]->isVisible();
 }
 
 void process_events()

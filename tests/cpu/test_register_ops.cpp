@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cpu/control_registers.h"
+#include "core/micro_dma.h"
 #include "tests/cpu/cpu_test.h"
 
 namespace {
@@ -271,7 +272,7 @@ TEST_F(RegisterOps, ControlRegisterNames)
     }
 }
 
-TEST_F(RegisterOps, LdcStoresAreLoggedAndLoadsGiveZero)
+TEST_F(RegisterOps, LdcStoresAndLoadsTheDmaRegistersAndLogsThem)
 {
     for (int dma = 0; dma < 2; ++dma) {
         machine_reset();
@@ -281,18 +282,29 @@ TEST_F(RegisterOps, LdcStoresAreLoggedAndLoadsGiveZero)
         write_reg_long(1, 0xFFFFFFFF);
         EXPECT_EQ(run({0xE8, 0x2E, 0x00}), 8); // LDC DMAS0,XWA
         EXPECT_EQ(run({0xE9, 0x2F, 0x00}), 8); // LDC XBC,DMAS0
-        EXPECT_EQ(read_reg_long(1), 0u);
+        EXPECT_EQ(read_reg_long(1), 0x00123456u);
+        EXPECT_EQ(dma_channels[0].source, 0x00123456u);
         run({0xD8, 0x2E, 0x24}); // LDC DMAC1,WA
-        run({0xD8, 0x2F, 0x24}); // LDC WA,DMAC1
-        EXPECT_EQ(read_reg_long(0), 0x00120000u);
+        write_reg_word(0, 0);
+        run({0xD8, 0x2F, 0x24}); // LDC WA,DMAC1: only WA changes
+        EXPECT_EQ(read_reg_long(0), 0x00123456u);
+        EXPECT_EQ(dma_channels[1].count, 0x3456);
+        write_reg_byte(2, 0x09);
+        run({0xCA, 0x2E, 0x2E}); // LDC DMAM3,B
+        EXPECT_EQ(dma_channels[3].mode, 0x09);
+        run({0xE9, 0x2E, 0x10}); // LDC DMAD0,XBC
+        EXPECT_EQ(dma_channels[0].destination, 0x00120956u); // XBC with B = 0x09
         write_reg_byte(2, 0x5A);
-        run({0xCA, 0x2E, 0x41}); // a code without a name
+        run({0xCA, 0x2E, 0x41}); // a code without a name stores nothing
+        run({0xCA, 0x2F, 0x41});
+        EXPECT_EQ(read_reg_byte(2), 0);
         EXPECT_FALSE(instruction_alert);
         if (dma)
             EXPECT_EQ(new_log_lines(), (std::vector<std::string>{
-                                           "dma: Store: DMAS0 = 00123456", "dma: Load: DMAS0 (00000000)",
-                                           "dma: Store: DMAC1 = 3456", "dma: Load: DMAC1 (0000)",
-                                           "dma: Store: (null) = 5A"}));
+                                           "dma: Store: DMAS0 = 00123456", "dma: Load: DMAS0 (00123456)",
+                                           "dma: Store: DMAC1 = 3456", "dma: Load: DMAC1 (3456)",
+                                           "dma: Store: DMAM3 = 09", "dma: Store: DMAD0 = 00120956",
+                                           "dma: Store: (null) = 5A", "dma: Load: (null) (00)"}));
         else
             EXPECT_TRUE(new_log_lines().empty());
     }

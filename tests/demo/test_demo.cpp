@@ -223,7 +223,9 @@ TEST(Demo, TimerInterruptSplitsTheFrameIntoBands)
 {
     Script s;
     s("frames 50");
-    for (int i = 0; i < 420; ++i) s("step 250")("ram 0x8009 3")("ram 0x8032 1")("ram 0x8118 1");
+    // The demo waits in HALT, and a halted CPU's step lasts up to the next line
+    // end or timer tick: one step per sample covers the frame line by line.
+    for (int i = 0; i < 420; ++i) s("step 1")("ram 0x8009 3")("ram 0x8032 1")("ram 0x8118 1");
     s("frames 1").shot("bands")("ram 0x83E0 4");
     const DemoRun r = s.run();
     ASSERT_EQ(r.lines.size(), 420u * 3 + 1);
@@ -274,7 +276,7 @@ TEST(Demo, PlanesScrollAtDifferentSpeeds)
 TEST(Demo, DpadMovesTheChainedShipInsideTheSky)
 {
     const std::string ship_xy = "ram " + std::to_string(SHIP_SPRITE_XY) + " 2";
-    const DemoRun r = Script()("frames 10")("ram 0x8200 8")
+    const DemoRun r = Script()("frames 20")("ram 0x8200 8")
                       .press(0x0A, 20) // Down + Right
                       .shot("moved")(ship_xy)
                       .press(0x05, 100) // Up + Left, far past the edges

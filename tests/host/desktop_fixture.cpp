@@ -39,10 +39,10 @@ void DesktopTest::stop()
     started_ = false;
 }
 
-bool DesktopTest::restart(const std::string& command_line)
+bool DesktopTest::restart(const std::string& command_line, const StartOptions& options)
 {
     stop();
-    started_ = desktop_startup(command_line);
+    started_ = desktop_startup(command_line, options);
     return started_;
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/desktop.h"
 #include "platform/headless/headless.h"
 
 class DesktopTest : public ::testing::Test {
@@ -12,7 +13,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
     // Runs the start-up again with a fresh backend, keeping the store.
-    bool restart(const std::string& command_line = "");
+    bool restart(const std::string& command_line = "", const StartOptions& options = {});
     // Stops the program as at exit (settings saved).
     void stop();
 

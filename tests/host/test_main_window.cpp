@@ -13,6 +13,7 @@
 #include "host/display.h"
 #include "host/host_loop.h"
 #include "host/main_window.h"
+#include "host/window_layout.h"
 #include "memory/memory.h"
 #include "resources/debugger_dialog.h"
 #include "resources/dialogs.h"
@@ -24,6 +25,14 @@ namespace {
 
 using MainWindow = DesktopTest;
 using headless::MessageBoxRecord;
+
+// Where the first start puts the windows on the fixture's 1024 x 768 screen.
+WindowLayout first_start_layout() { return layout_windows(1024, 768, current_window_sizes(1)); }
+
+bool overlap(const platform::Rect& a, const platform::Rect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
 
 std::vector<std::string> log_lines()
 {
@@ -39,8 +48,8 @@ TEST_F(MainWindow, FirstRunAtZoomOne)
     const platform::Rect outer = platform::window_rect(main_window);
     EXPECT_EQ(outer.width(), 160 + 2 * m.frame_x + 4);
     EXPECT_EQ(outer.height(), 152 + 2 * m.frame_y + m.caption + m.menu + 4);
-    EXPECT_EQ(outer.left, 256);
-    EXPECT_EQ(outer.top, 192);
+    EXPECT_EQ(outer.left, first_start_layout().main.x);
+    EXPECT_EQ(outer.top, first_start_layout().main.y);
     EXPECT_EQ(main_client_rect.width(), 164);
     EXPECT_EQ(main_client_rect.height(), 156);
     EXPECT_TRUE(platform::menu_item_checked(main_window, CMD_ZOOM_1));
@@ -59,8 +68,11 @@ TEST_F(MainWindow, FirstRunAtZoomOne)
     EXPECT_EQ(headless::window_owner(debugger_window), main_window);
     int x = 0, y = 0;
     platform::window_position(debugger_window, x, y);
-    EXPECT_EQ(x, 10);
-    EXPECT_EQ(y, 10);
+    EXPECT_EQ(x, first_start_layout().debugger.x);
+    EXPECT_EQ(y, first_start_layout().debugger.y);
+    // Side by side: the debugger leaves the game window free.
+    EXPECT_FALSE(overlap(platform::window_rect(debugger_window), outer));
+    EXPECT_GT(x, outer.left);
     EXPECT_FALSE(debugger_running);
     EXPECT_EQ(paused, 0);
     EXPECT_TRUE(headless::message_boxes().empty());
@@ -245,13 +257,13 @@ TEST_F(MainWindow, ClosingWhileMinimisedKeepsTheOldPosition)
     headless::close_box(main_window);
     int code = -1;
     EXPECT_TRUE(platform::quit_posted(code));
-    EXPECT_EQ(mainview_x, 256);
-    EXPECT_EQ(mainview_y, 192);
+    EXPECT_EQ(mainview_x, first_start_layout().main.x);
+    EXPECT_EQ(mainview_y, first_start_layout().main.y);
 }
 
 TEST_F(MainWindow, GrayedCommandsDoNothing)
 {
-    for (int id : {CMD_PATHS, CMD_FULL_SCREEN, CMD_APPLY_CHEATS, CMD_SEARCH}) {
+    for (int id : {CMD_MUTE, CMD_SOUND_11KHZ}) {
         headless::choose_menu(main_window, id);
         headless::send_command(main_window, id);
     }
@@ -318,7 +330,7 @@ TEST_F(MainWindow, ShutDownClosesEverythingAndSavesTheSettings)
     ASSERT_TRUE(headless::stored_number("debugview_x", v));
     EXPECT_EQ(v, 33u);
     ASSERT_TRUE(headless::stored_number("mainview_x", v));
-    EXPECT_EQ(v, 256u);
+    EXPECT_EQ(v, uint32_t(first_start_layout().main.x));
 }
 
 TEST_F(MainWindow, AReadOnlySettingsFileIsReportedInTheLogAtStartAndLeftAlone)

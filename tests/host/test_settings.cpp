@@ -9,8 +9,14 @@
 #include "host/audio_output.h"
 #include "host/host_loop.h"
 #include "host/input.h"
+#include "host/fast_forward.h"
 #include "host/main_window.h"
+#include "host/paths.h"
+#include "host/player_commands.h"
+#include "host/recent_games.h"
 #include "host/settings.h"
+#include "core/time_base.h"
+#include "host/window_layout.h"
 #include "platform/headless/headless.h"
 
 namespace {
@@ -40,27 +46,37 @@ TEST_F(Settings, EmptyStoreGivesEveryDefault)
         {"zoom", &zoom, 1}, {"button_a", &button_a, 0}, {"button_b", &button_b, 1}, {"button_o", &button_o, 5},
         {"key_a", &key_a, 44}, {"key_b", &key_b, 45}, {"key_o", &key_o, 15}, {"key_u", &key_u, 200},
         {"key_d", &key_d, 208}, {"key_l", &key_l, 203}, {"key_r", &key_r, 205},
-        {"mainview_x", &mainview_x, 256}, {"mainview_y", &mainview_y, 192},
-        {"debugview_x", &debugview_x, 10}, {"debugview_y", &debugview_y, 10},
-        {"codeview_x", &codeview_x, 20}, {"codeview_y", &codeview_y, 20},
-        {"regview_x", &regview_x, 30}, {"regview_y", &regview_y, 30},
-        {"memview_x", &memview_x, 40}, {"memview_y", &memview_y, 40},
-        {"videoview_x", &videoview_x, 60}, {"videoview_y", &videoview_y, 60},
+        {"autorun", &autorun, 0}, {"pause_unfocused", &pause_unfocused, 0}, {"key_fast", &key_fast, 57},
         {"filter_sound", &filter_sound, 0}, {"filter_flags", &filter_flags, 0}, {"filter_cycle", &filter_cycle, 0},
         {"filter_instr", &filter_instr, 0}, {"filter_dma", &filter_dma, 0}, {"filter_eeprom", &filter_eeprom, 0},
         {"filter_bios", &filter_bios, 0}, {"filter_mem", &filter_mem, 0}, {"throttle", &throttle, 1},
-        {"mute", &mute, 0}, {"sound_rate", &sound_rate, 44100},
+        {"timing", &timing_model, 1}, {"mute", &mute, 0}, {"sound_rate", &sound_rate, 44100},
     };
     for (const Expected& e : defaults) EXPECT_EQ(*e.variable, e.value) << e.name;
     EXPECT_EQ(dir, ".\\ROMS\\");
+    for (const std::string* text : {&save_dir, &state_dir, &screenshot_dir}) EXPECT_EQ(*text, "");
+    for (const std::string& recent : recent_games) EXPECT_EQ(recent, "");
 }
 
-TEST_F(Settings, DefaultMainPositionIsAQuarterOfTheScreenTruncated)
+// Without stored positions the windows take the first-start layout for the
+// screen and the loaded zoom; a stored position still wins.
+TEST_F(Settings, MissingPositionsComeFromTheFirstStartLayout)
 {
     headless::set_screen_size(1366, 767);
+    headless::store_number("zoom", 2);
+    headless::store_number("codeview_x", 5);
     load_settings();
-    EXPECT_EQ(mainview_x, 341);
-    EXPECT_EQ(mainview_y, 191);
+    const WindowLayout l = layout_windows(1366, 767, current_window_sizes(2));
+    const Expected positions[] = {
+        {"mainview_x", &mainview_x, l.main.x},     {"mainview_y", &mainview_y, l.main.y},
+        {"debugview_x", &debugview_x, l.debugger.x}, {"debugview_y", &debugview_y, l.debugger.y},
+        {"codeview_x", &codeview_x, 5},            {"codeview_y", &codeview_y, l.code.y},
+        {"regview_x", &regview_x, l.registers.x},  {"regview_y", &regview_y, l.registers.y},
+        {"memview_x", &memview_x, l.memory.x},     {"memview_y", &memview_y, l.memory.y},
+        {"videoview_x", &videoview_x, l.video.x},  {"videoview_y", &videoview_y, l.video.y},
+    };
+    for (const Expected& e : positions) EXPECT_EQ(*e.variable, e.value) << e.name;
+    EXPECT_GT(debugview_x, mainview_x);
 }
 
 struct Clamp {
@@ -96,6 +112,8 @@ TEST_F(Settings, StoredValuesAreBroughtIntoRange)
         {"filter_bios", 0x80000000, &filter_bios, 1},
         {"throttle", 0, &throttle, 0},
         {"throttle", 9, &throttle, 1},
+        {"timing", 0, &timing_model, 0},
+        {"timing", 7, &timing_model, 1},
         {"mute", 2, &mute, 1},
         {"sound_rate", 0, &sound_rate, 11025},
         {"sound_rate", 22050, &sound_rate, 22050},
@@ -149,8 +167,9 @@ TEST_F(Settings, SaveWritesEveryValueInItsOrder)
         "zoom", "dir", "button_a", "button_b", "button_o", "key_a", "key_b", "key_o", "key_u", "key_d", "key_l",
         "key_r", "mainview_x", "mainview_y", "debugview_x", "debugview_y", "codeview_x", "codeview_y", "regview_x",
         "regview_y", "memview_x", "memview_y", "videoview_x", "videoview_y", "filter_sound", "filter_flags",
-        "filter_cycle", "filter_instr",
-        "filter_dma", "filter_eeprom", "filter_bios", "filter_mem", "throttle", "mute", "sound_rate",
+        "filter_cycle", "filter_instr", "filter_dma", "filter_eeprom", "filter_bios", "filter_mem", "throttle",
+        "autorun", "pause_unfocused", "key_fast", "timing", "mute", "sound_rate", "recent1", "recent2", "recent3", "recent4", "recent5", "recent6",
+        "recent7", "recent8", "save_dir", "state_dir", "screenshot_dir",
     };
     EXPECT_EQ(headless::written_names(), order);
     std::string saved_dir;
@@ -158,7 +177,7 @@ TEST_F(Settings, SaveWritesEveryValueInItsOrder)
     EXPECT_EQ(saved_dir, ".\\ROMS\\");
     uint32_t v = 0;
     ASSERT_TRUE(headless::stored_number("mainview_x", v));
-    EXPECT_EQ(v, 256u);
+    EXPECT_EQ(v, uint32_t(mainview_x));
     ASSERT_TRUE(headless::stored_number("key_u", v));
     EXPECT_EQ(v, 200u);
     ASSERT_TRUE(headless::stored_number("throttle", v));
@@ -172,6 +191,8 @@ TEST_F(Settings, ARunWithoutChangesSavesWhatItLoadedAfterClamping)
     headless::store_number("memview_x", 77);
     headless::store_number("filter_cycle", 3);
     headless::store_text("dir", "roms");
+    headless::store_text("screenshot_dir", "/shots");
+    headless::store_text("recent2", "/games/b.ngc");
     load_settings();
     save_settings();
     uint32_t v = 0;
@@ -188,6 +209,8 @@ TEST_F(Settings, ARunWithoutChangesSavesWhatItLoadedAfterClamping)
     EXPECT_EQ(zoom, 4);
     EXPECT_EQ(key_b, 46);
     EXPECT_EQ(dir, "roms");
+    EXPECT_EQ(screenshot_dir, "/shots");
+    EXPECT_EQ(recent_games[1], "/games/b.ngc");
 }
 
 TEST_F(Settings, AStoreThatCannotBeOpenedForWritingKeepsWhatItHad)

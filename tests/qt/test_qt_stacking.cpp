@@ -62,8 +62,9 @@ TEST_F(QtStacking, TheMainWindowIsOnTopAtStartAndClicksRaiseTheWindowClicked)
     ASSERT_TRUE(debugger_open);
     QWidget* main = qtplatform::widget(main_window);
     QWidget* debugger = qtplatform::widget(debugger_window);
-    // The debugger window, opened after the main window, covers its default place.
-    ASSERT_TRUE(debugger->geometry().intersects(main->geometry()));
+    // The debugger window, opened after the main window, stands beside it on a
+    // first start; the game window is on top all the same.
+    EXPECT_FALSE(debugger->geometry().intersects(main->geometry()));
     EXPECT_EQ(recorder_.top, main);
 
     // A click anywhere in the debugger window (here its message list) brings it up.

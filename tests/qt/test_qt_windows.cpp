@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "debugger/debugger_control.h"
+#include "host/fast_forward.h"
 #include "host/input.h"
 #include "host/main_window.h"
 #include "platform/qt/qt_platform.h"
@@ -59,7 +60,8 @@ TEST_F(QtWindows, EveryDialogIsBuiltFromItsTable)
         ASSERT_NE(w, platform::NO_WINDOW) << id;
         QWidget* dialog = qtplatform::widget(w);
         EXPECT_EQ(dialog->windowTitle().toStdString(), t->caption);
-        EXPECT_EQ(dialog->parentWidget(), qtplatform::widget(main_window)) << "owned by the main window";
+        // A window of its own, which a window manager never keeps above the game's.
+        EXPECT_EQ(dialog->parentWidget(), nullptr);
         int bx = 0, by = 0;
         qtplatform::dialog_base_units(w, bx, by);
         ASSERT_GT(bx, 0);
@@ -208,7 +210,8 @@ TEST_F(QtWindows, ZoomResizesTheClientArea)
         for (int n = 1; n <= 4; ++n)
             EXPECT_EQ(qtplatform::menu_action(main_window, CMD_ZOOM_1 + n - 1)->isChecked(), n == z);
     }
-    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "the user cannot resize it";
+    EXPECT_GT(window->maximumSize().width(), window->width()) << "the user can resize it";
+    EXPECT_GT(window->maximumSize().height(), window->height());
 }
 
 // Acts on the modal window that the next exec() shows.
@@ -236,6 +239,7 @@ TEST_F(QtWindows, AboutRunsModallyUntilOk)
 TEST_F(QtWindows, ControlsDialogFillsItsListsAndAsksBeforeDefault)
 {
     key_u = 57;
+    key_fast = 1; // Escape: Up is the only binding on Space
     when_modal([](QWidget* dialog) {
         EXPECT_EQ(dialog->windowTitle(), "Varnel - Controls");
         QComboBox* up = nullptr;
@@ -278,8 +282,10 @@ TEST_F(QtWindows, TheDebuggerWindowOpensBesideTheGameAtItsPosition)
     ASSERT_NE(debugger, nullptr);
     EXPECT_TRUE(debugger->isVisible());
     EXPECT_FALSE(static_cast<QDialog*>(debugger)->isModal());
-    EXPECT_EQ(debugger->parentWidget(), qtplatform::widget(main_window));
+    EXPECT_EQ(debugger->parentWidget(), nullptr);
     EXPECT_EQ(debugger->pos(), QPoint(debugview_x, debugview_y));
+    // On a first start it stands beside the game window, not over it.
+    EXPECT_FALSE(debugger->frameGeometry().intersects(qtplatform::widget(main_window)->frameGeometry()));
 }
 
 } // namespace

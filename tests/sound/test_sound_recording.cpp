@@ -56,18 +56,21 @@ TEST(SoundRecording, DacStepsFromTheMainCpu)
 {
     const std::string path = temp_path("dac.wav");
     std::string out, err;
-    // The idle loop takes 8 clocks a step: 6,000 steps are 24,000 chip clocks, 375 samples.
-    ASSERT_EQ(run_cli({"-e", "audio " + path, "-e", "step 6000", "-e", "poke 0xA3 0xFF", "-e", "step 6000", "-e",
-                       "poke 0xA3 0x00", "-e", "step 60000"},
+    ASSERT_EQ(run_cli({"-e", "audio " + path, "-e", "cycles", "-e", "step 6000", "-e", "cycles", "-e", "poke 0xA3 0xFF",
+                       "-e", "step 6000", "-e", "cycles", "-e", "poke 0xA3 0x00", "-e", "step 60000"},
                       out, err),
               0)
         << err;
+    unsigned long long c0 = 0, c1 = 0, c2 = 0;
+    ASSERT_EQ(std::sscanf(out.c_str(), "%llu %llu %llu", &c0, &c1, &c2), 3) << out;
+    // 2 main-CPU clocks a chip clock, 64 chip clocks a sample.
+    const size_t up = size_t((c1 - c0) / 128), down = size_t((c2 - c0) / 128);
     int rate = 0;
     Recording r;
     ASSERT_TRUE(read_wav(path, rate, r));
-    ASSERT_GT(r.right.size(), 4000u);
-    EXPECT_GT(r.right[375 + 40], 3000.0f);
-    EXPECT_LT(r.right[750 + 40], -3000.0f);
+    ASSERT_GT(r.right.size(), down + 1000);
+    EXPECT_GT(r.right[up + 40], 3000.0f);
+    EXPECT_LT(r.right[down + 40], -3000.0f);
     EXPECT_LT(std::fabs(r.right.back()), 200.0f);
     EXPECT_EQ(rms(r.left, 0, r.left.size()), 0.0);
     std::remove(path.c_str());

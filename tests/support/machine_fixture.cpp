@@ -11,6 +11,7 @@
 
 #include "app/startup.h"
 #include "core/machine.h"
+#include "core/time_base.h"
 #include "cpu/registers.h"
 #include "debugger/debugger_control.h"
 #include "debugger/message_log.h"
@@ -47,6 +48,8 @@ void MachineTest::SetUp()
     std::filesystem::remove_all(test_data_home.path + "/Varnel", ignored);
     headless::reset_all();
     for (const MessageFilter& f : message_filters) *f.flag = 0;
+    timing_model = TIMING_HARDWARE;
+    halt_skips_to_next_event = true;
     headless_startup("");
     // The debugger's own listing after reset may read unmapped code and leave the flag set.
     memory_exception_raised = false;

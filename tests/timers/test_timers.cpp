@@ -2,6 +2,7 @@
 
 #include "core/interrupts.h"
 #include "core/machine.h"
+#include "core/time_base.h"
 #include "core/timers.h"
 #include "cpu/registers.h"
 #include "host/display.h"
@@ -17,11 +18,14 @@ constexpr uint32_t handler(int number) { return 0x4000 + 0x10 * uint32_t(number)
 constexpr uint16_t compare_register[4] = {0x22, 0x23, 0x26, 0x27};
 constexpr uint16_t priority_register[4] = {0x73, 0x74, 0x79, 0x7A};
 
+// The timers and the line clock as the one-clock-per-state model runs them
+// (the hardware model's differences are tested after them).
 class Timers : public MachineTest {
 protected:
     void SetUp() override
     {
         MachineTest::SetUp();
+        timing_model = TIMING_ONE_CLOCK_PER_STATE;
         for (int n : {5, 7, 8, 9, 10}) store32(&internal_ram[0x6FB8 + 4 * n], handler(n));
         set_XSP(STACK_TOP);
         regs.PC = ORIGINAL_PC;
@@ -402,4 +406,32 @@ TEST_F(ScanlineClock, LineBoundaryRendersTheLineInTheRegister)
     EXPECT_EQ(frame_buffer[149 * SCREEN_WIDTH + 7], 0u);
     EXPECT_EQ(frame_buffer[151 * SCREEN_WIDTH + 7], 0u);
     EXPECT_EQ(internal_ram[0x8009], 151);
+}
+
+// Under the hardware model the prescalers keep their phase: the clocks past a
+// tick count towards the next one, so a timer's rate is exact however the
+// steps fall.
+TEST_F(Timers, HardwareModelKeepsThePrescalersPhase)
+{
+    timing_model = TIMING_HARDWARE;
+    run_timers(0x04);
+    set_select(2, 1); // 128 clocks
+    timers_advance(200);
+    EXPECT_EQ(timer_count[2], 1);
+    EXPECT_EQ(timer_prescale[2], 72u);
+    timers_advance(55);
+    EXPECT_EQ(timer_count[2], 1);
+    timers_advance(1); // 256 clocks in all
+    EXPECT_EQ(timer_count[2], 2);
+    // Timer 0's line clock stays on the line ends: 515 clocks, not 516.
+    timers_reset();
+    run_timers(0x01);
+    set_select(0, 0);
+    for (int i = 0; i < 103; ++i) {
+        timers_advance(10);
+        scanline_advance();
+    }
+    EXPECT_EQ(timer_count[0], 2);                // at 515 and 1030
+    EXPECT_EQ(internal_ram[0x8009], 2);          // and the lines ended with it
+    EXPECT_EQ(line_cycles, 1030u - 2 * 515);
 }

@@ -34,11 +34,16 @@ std::vector<std::string> with(std::vector<std::string> args, std::initializer_li
 TEST(CliVideo, FramesRunsUntilLine152)
 {
     std::string out, err;
-    // Line 152 is reached after 153 lines of 520 cycles, the next frame 200 lines later.
+    // Line 152 is reached after 153 lines of 515 clocks, the next frame 200 lines later;
+    // the idle loop's steps are 16 clocks, so each count is the next multiple of 16.
     ASSERT_EQ(run_cli({"-e", "frames", "-e", "cycles", "-e", "frames 1", "-e", "cycles", "-e", "ram 0x8009",
                        "-e", "ram 0x8010"},
                       out, err), 0) << err;
-    EXPECT_EQ(out, "79560\n183560\n99\n40\n");
+    EXPECT_EQ(out, "78800\n181808\n99\n40\n");
+    // At one clock per state lines take 520 clocks: 65 steps of 8.
+    ASSERT_EQ(run_cli({"-e", "timing spec", "-e", "frames", "-e", "cycles", "-e", "frames 1", "-e", "cycles"}, out,
+                      err), 0) << err;
+    EXPECT_EQ(out, "79560\n183560\n");
     EXPECT_NE(run_cli({"-e", "frames two"}, out, err), 0);
     EXPECT_EQ(err.rfind("error: ", 0), 0u) << err;
 }

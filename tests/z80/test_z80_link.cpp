@@ -177,8 +177,9 @@ TEST_F(Z80Link, StepsRunTheZ80Only5555)
     write_word(0xB8, 0x5555);
     for (int i = 0; i < 20; ++i) emulate_step();
     EXPECT_GT(z80.AF >> 8, 0);
-    const uint16_t a = z80.AF >> 8;
+    // The write settles the Z80's time up to itself; from there on it is stopped.
     write_word(0xB8, 0xAAAA);
+    const uint16_t a = z80.AF >> 8;
     for (int i = 0; i < 20; ++i) emulate_step();
     EXPECT_EQ(z80.AF >> 8, a);
 }
@@ -187,7 +188,7 @@ TEST_F(Z80Link, CliShowsTheZ80Running)
 {
     std::string out, err;
     const int status = run_cli({"-e", "z80", "-e", "poke 0x7000 0x3C 0x18 0xFD", "-e", "poke 0xB8 0x55 0x55", "-e",
-                                "step 3", "-e", "z80"},
+                                "step 20", "-e", "z80"},
                                out, err);
     EXPECT_EQ(status, 0) << err;
     ASSERT_EQ(out.substr(0, out.find('\n')),
@@ -200,7 +201,8 @@ TEST_F(Z80Link, CliShowsTheZ80Running)
 } // namespace
 
 // Timer 3's compare match, through the timers themselves: the main CPU takes interrupt 10
-// and the Z80, stopped (0xAAAA) but in IM 1 with interrupts enabled, enters 0x0038.
+// and the Z80, stopped (0xAAAA) but in IM 1 with interrupts enabled, enters 0x0038. The
+// timer's flip-flop drives the Z80's interrupt line whatever the main CPU's mask.
 TEST_F(Z80Link, TimerThreeMatchEntersTheZ80FromTheTimers)
 {
     ASSERT_EQ(z80_enable(), 0xAAAA);
@@ -219,11 +221,13 @@ TEST_F(Z80Link, TimerThreeMatchEntersTheZ80FromTheTimers)
     EXPECT_EQ(regs.PC, 0x4000u);
     EXPECT_EQ(z80.PC, 0x0038);
 
-    // A match that the main CPU's mask refuses reaches neither CPU.
+    // A match that the main CPU's mask refuses still reaches the Z80.
     z80.PC = 0x0123;
     z80.IFF1 = z80.IFF2 = Z80_IFF_ENABLED;
     set_IFF(7);
     internal_ram[0x7A] = 0x05;
+    const uint32_t main_pc = regs.PC;
     timers_advance(128);
-    EXPECT_EQ(z80.PC, 0x0123);
+    EXPECT_EQ(regs.PC, main_pc);
+    EXPECT_EQ(z80.PC, 0x0038);
 }

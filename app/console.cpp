@@ -275,8 +275,7 @@ ConsoleResult cmd_input(Console& console, const Args& args, std::string_view)
     return ConsoleResult::Ok;
 }
 
-// Listing through the debugger's calling convention: PC saved and restored, memory
-// exceptions flagged but not logged.
+// Listing as the debugger lists: memory exceptions noticed, not logged.
 ConsoleResult cmd_dis(Console& console, const Args& args, std::string_view)
 {
     unsigned long long address, n = 1;
@@ -286,14 +285,8 @@ ConsoleResult cmd_dis(Console& console, const Args& args, std::string_view)
     if (args.size() > 2 && !number_arg(console, args[2], n, r)) return r;
     if (address > 0xFFFFFFFF) return console.error("address out of range '" + shown_input(args[1]) + "'");
     if (n > 0x100000) return console.error("count too large");
-    const uint32_t saved_pc = regs.PC;
-    memory_exception_raised = false;
-    instruction_alert = false;
-    memory_exceptions_muted = true;
-    regs.PC = uint32_t(address);
-    for (unsigned long long i = 0; i < n; ++i) console.out() << disassemble() << '\n';
-    memory_exceptions_muted = false;
-    regs.PC = saved_pc;
+    uint32_t next = uint32_t(address);
+    for (unsigned long long i = 0; i < n; ++i) console.out() << disassemble_at(next).line << '\n';
     return ConsoleResult::Ok;
 }
 

@@ -34,7 +34,7 @@ private:
     uint32_t log_clears_seen_ = 0;
 };
 
-// Shared by the console and the debugger viewers.
+// The `reg` command's text: every register, in the lines the command prints.
 std::string format_all_registers();
 
 struct ConsoleCommand {

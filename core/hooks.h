@@ -16,5 +16,5 @@ void update_debugger_status();
 // Clock (host/clock.cpp): the host's local date and time; false when unknown.
 struct tm;
 bool host_local_time(struct tm& out);
-// Main window (host/window_title.cpp): the title naming the loaded game.
+// Main window (host/main_window.cpp): the title naming the loaded game.
 void set_main_window_title(const char* title);

@@ -10,11 +10,13 @@
 #include <bit>
 #include <cstdint>
 
+#include "cpu/instructions.h" // OperandSize
+
 #include "cpu/registers.h"
 
 template<int Size> struct Width {
     static constexpr int bits = 8 << Size;
-    static constexpr uint32_t mask = Size == 2 ? 0xFFFFFFFFu : (1u << bits) - 1;
+    static constexpr uint32_t mask = Size == SIZE_LONG ? 0xFFFFFFFFu : (1u << bits) - 1;
     static constexpr uint32_t top = 1u << (bits - 1);
 };
 
@@ -35,8 +37,8 @@ template<int Size> inline uint8_t parity_flag(uint32_t r)
 }
 template<int Size> inline int32_t sign_extend(uint32_t v)
 {
-    if constexpr (Size == 0) return int8_t(v);
-    else if constexpr (Size == 1) return int16_t(v);
+    if constexpr (Size == SIZE_BYTE) return int8_t(v);
+    else if constexpr (Size == SIZE_WORD) return int16_t(v);
     else return int32_t(v);
 }
 

@@ -162,17 +162,17 @@ template<int Size> void reg_prefix_code()
 
 template<int Size> void reg_prefix_default()
 {
-    register_code = (Size == 0 ? default_byte_codes : default_word_codes)[first_opcode & 7];
+    register_code = (Size == SIZE_BYTE ? default_byte_codes : default_word_codes)[first_opcode & 7];
     register_code_given = true;
     reg_dispatch<Size>();
 }
 
-template void reg_prefix_code<0>();
-template void reg_prefix_code<1>();
-template void reg_prefix_code<2>();
-template void reg_prefix_default<0>();
-template void reg_prefix_default<1>();
-template void reg_prefix_default<2>();
+template void reg_prefix_code<SIZE_BYTE>();
+template void reg_prefix_code<SIZE_WORD>();
+template void reg_prefix_code<SIZE_LONG>();
+template void reg_prefix_default<SIZE_BYTE>();
+template void reg_prefix_default<SIZE_WORD>();
+template void reg_prefix_default<SIZE_LONG>();
 #define VARNEL_MEMORY_PREFIX_INSTANCES(group)                                                                         \
     template void memory_prefix<group, MODE_R32>();                                                                   \
     template void memory_prefix<group, MODE_R32_D8>();                                                                \

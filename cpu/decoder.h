@@ -8,13 +8,16 @@
 //
 // Tables: [SGL] by the first byte; [SRC], [DST], [REG] by the second byte. Each
 // entry is a plain `void()` handler; empty slots hold the table's unknown
-// handler, which writes the unknown-instruction message.
+// handler, which writes the unknown-instruction message. Each table is built at
+// compile time from the handler column of cpu/instructions.inc, in the file of
+// its handlers.
 #pragma once
 #include <array>
 #include <cstdint>
 
 #include "cpu/alu.h"
 #include "cpu/fetch.h"
+#include "cpu/instructions.h"
 #include "cpu/registers.h"
 #include "debugger/message_log.h"
 #include "memory/memory.h"
@@ -27,7 +30,7 @@ extern uint8_t second_opcode;
 extern uint32_t effective_address;
 extern uint8_t register_code;       // operand register of a [REG] instruction
 extern bool register_code_given;
-extern uint8_t operand_size;        // 0 byte, 1 word, 2 long
+extern uint8_t operand_size;        // OperandSize: SIZE_BYTE, SIZE_WORD, SIZE_LONG
 extern uint8_t R_field;             // second_opcode & 7 in [REG]
 extern uint8_t cycle_count;         // states; 0: not set, the instruction costs 8
 extern uint32_t instruction_address; // PC of the instruction's first byte
@@ -45,7 +48,39 @@ void src_unknown();
 void dst_unknown();
 void reg_unknown();
 
-// Whether a slot has an instruction (the disassembler's tables must agree).
+// Builds a dispatch table at compile time: a row's handler into each of its codes
+// (cpu/instructions.inc), then the table's unknown handler into the codes without rows.
+// All rows of a code must name the same handler (compared by its name: not every
+// compiler treats function addresses as constants); two different ones stop the
+// compilation.
+struct TableBuild {
+    std::array<Handler, 256> handlers{};
+    std::array<const char*, 256> names{};
+    std::array<bool, 256> used{};
+};
+constexpr bool same_name(const char* a, const char* b)
+{
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+constexpr void put_handler(TableBuild& t, int first, int last, Handler h, const char* name)
+{
+    for (int op = first; op <= last; ++op) {
+        const size_t i = size_t(op);
+        if (t.used[i] && !same_name(t.names[i], name)) throw "two handlers for one code";
+        t.handlers[i] = h;
+        t.names[i] = name;
+        t.used[i] = true;
+    }
+}
+constexpr std::array<Handler, 256> finish_table(TableBuild& t, Handler unknown)
+{
+    for (size_t i = 0; i < 256; ++i)
+        if (!t.used[i]) t.handlers[i] = unknown;
+    return t.handlers;
+}
+
+// Whether a slot has an instruction.
 inline bool has_sgl_handler(uint8_t op) { return sgl_table[op] != &sgl_unknown; }
 inline bool has_src_handler(uint8_t op) { return src_table[op] != &src_unknown; }
 inline bool has_dst_handler(uint8_t op) { return dst_table[op] != &dst_unknown; }
@@ -58,12 +93,12 @@ constexpr int GROUP_DST = 3; // groups 0-2 are [SRC] at that operand size
 template<int Group, int Mode> void memory_prefix();
 template<int Size> void reg_prefix_code();    // 0xC7, 0xD7, 0xE7
 template<int Size> void reg_prefix_default(); // 0xC8-0xCF, 0xD8-0xDF, 0xE8-0xEF
-extern template void reg_prefix_code<0>();
-extern template void reg_prefix_code<1>();
-extern template void reg_prefix_code<2>();
-extern template void reg_prefix_default<0>();
-extern template void reg_prefix_default<1>();
-extern template void reg_prefix_default<2>();
+extern template void reg_prefix_code<SIZE_BYTE>();
+extern template void reg_prefix_code<SIZE_WORD>();
+extern template void reg_prefix_code<SIZE_LONG>();
+extern template void reg_prefix_default<SIZE_BYTE>();
+extern template void reg_prefix_default<SIZE_WORD>();
+extern template void reg_prefix_default<SIZE_LONG>();
 #define VARNEL_MEMORY_PREFIX_EXTERN(group)                                                                            \
     extern template void memory_prefix<group, MODE_R32>();                                                            \
     extern template void memory_prefix<group, MODE_R32_D8>();                                                         \
@@ -102,46 +137,46 @@ inline void unimplemented(const char* handler, const char* table)
 // ---- operand access by size (0 byte, 1 word, 2 long); values travel as uint32_t ----
 template<int Size> inline uint32_t read_mem(uint32_t a)
 {
-    if constexpr (Size == 0) return read_byte(a);
-    else if constexpr (Size == 1) return read_word(a);
+    if constexpr (Size == SIZE_BYTE) return read_byte(a);
+    else if constexpr (Size == SIZE_WORD) return read_word(a);
     else return read_long(a);
 }
 template<int Size> inline void write_mem(uint32_t a, uint32_t v)
 {
-    if constexpr (Size == 0) write_byte(a, uint8_t(v));
-    else if constexpr (Size == 1) write_word(a, uint16_t(v));
+    if constexpr (Size == SIZE_BYTE) write_byte(a, uint8_t(v));
+    else if constexpr (Size == SIZE_WORD) write_word(a, uint16_t(v));
     else write_long(a, v);
 }
 template<int Size> inline uint32_t fetch_imm()
 {
-    if constexpr (Size == 0) return fetch_byte();
-    else if constexpr (Size == 1) return fetch_word();
+    if constexpr (Size == SIZE_BYTE) return fetch_byte();
+    else if constexpr (Size == SIZE_WORD) return fetch_word();
     else return fetch_long();
 }
 // Bank register of a 3-bit field.
 template<int Size> inline uint32_t read_R(int r)
 {
-    if constexpr (Size == 0) return read_reg_byte(r);
-    else if constexpr (Size == 1) return read_reg_word(r);
+    if constexpr (Size == SIZE_BYTE) return read_reg_byte(r);
+    else if constexpr (Size == SIZE_WORD) return read_reg_word(r);
     else return read_reg_long(r);
 }
 template<int Size> inline void write_R(int r, uint32_t v)
 {
-    if constexpr (Size == 0) write_reg_byte(r, uint8_t(v));
-    else if constexpr (Size == 1) write_reg_word(r, uint16_t(v));
+    if constexpr (Size == SIZE_BYTE) write_reg_byte(r, uint8_t(v));
+    else if constexpr (Size == SIZE_WORD) write_reg_word(r, uint16_t(v));
     else write_reg_long(r, v);
 }
 // Register named by an 8-bit register code.
 template<int Size> inline uint32_t read_code(uint8_t code)
 {
-    if constexpr (Size == 0) return read_code_byte(code);
-    else if constexpr (Size == 1) return read_code_word(code);
+    if constexpr (Size == SIZE_BYTE) return read_code_byte(code);
+    else if constexpr (Size == SIZE_WORD) return read_code_word(code);
     else return read_code_long(code);
 }
 template<int Size> inline void write_code(uint8_t code, uint32_t v)
 {
-    if constexpr (Size == 0) write_code_byte(code, uint8_t(v));
-    else if constexpr (Size == 1) write_code_word(code, uint16_t(v));
+    if constexpr (Size == SIZE_BYTE) write_code_byte(code, uint8_t(v));
+    else if constexpr (Size == SIZE_WORD) write_code_word(code, uint16_t(v));
     else write_code_long(code, v);
 }
 
@@ -154,14 +189,14 @@ inline uint16_t pop_word() { const uint32_t sp = XSP(); const uint16_t v = read_
 inline uint32_t pop_long() { const uint32_t sp = XSP(); const uint32_t v = read_long(sp); set_XSP(sp + 4); return v; }
 template<int Size> inline void push_sized(uint32_t v)
 {
-    if constexpr (Size == 0) push_byte(uint8_t(v));
-    else if constexpr (Size == 1) push_word(uint16_t(v));
+    if constexpr (Size == SIZE_BYTE) push_byte(uint8_t(v));
+    else if constexpr (Size == SIZE_WORD) push_word(uint16_t(v));
     else push_long(v);
 }
 template<int Size> inline uint32_t pop_sized()
 {
-    if constexpr (Size == 0) return pop_byte();
-    else if constexpr (Size == 1) return pop_word();
+    if constexpr (Size == SIZE_BYTE) return pop_byte();
+    else if constexpr (Size == SIZE_WORD) return pop_word();
     else return pop_long();
 }
 
@@ -175,9 +210,9 @@ template<int N> struct SizeTag { static constexpr int value = N; };
 template<bool Byte, bool Word, bool Long, typename F> inline void at_sizes(F&& f)
 {
     switch (operand_size) {
-    case 0: if constexpr (Byte) f(SizeTag<0>{}); break;
-    case 1: if constexpr (Word) f(SizeTag<1>{}); break;
-    default: if constexpr (Long) f(SizeTag<2>{}); break;
+    case SIZE_BYTE: if constexpr (Byte) f(SizeTag<SIZE_BYTE>{}); break;
+    case SIZE_WORD: if constexpr (Word) f(SizeTag<SIZE_WORD>{}); break;
+    default: if constexpr (Long) f(SizeTag<SIZE_LONG>{}); break;
     }
 }
 template<typename F> inline void at_bwl(F&& f) { at_sizes<true, true, true>(f); }
@@ -192,8 +227,8 @@ enum MulDivOp { MULDIV_MUL, MULDIV_MULS, MULDIV_DIV, MULDIV_DIVS };
 // word size R = 0-7 give XWA ... XSP; -1 when there is none.
 inline int double_width_code_of_field(int r, int size)
 {
-    if (size == 0) return (r & 1) ? 0xE0 + 4 * (r >> 1) : -1;
-    if (size == 1) return r < 4 ? 0xE0 + 4 * r : 0xF0 + 4 * (r - 4);
+    if (size == SIZE_BYTE) return (r & 1) ? 0xE0 + 4 * (r >> 1) : -1;
+    if (size == SIZE_WORD) return r < 4 ? 0xE0 + 4 * r : 0xF0 + 4 * (r - 4);
     return -1;
 }
 
@@ -204,7 +239,7 @@ inline int double_width_code_of_field(int r, int size)
 template<MulDivOp Op, int Size> inline void mul_div_into_code(uint8_t rr, uint32_t operand)
 {
     if constexpr (Op == MULDIV_MUL) {
-        const uint32_t factor = Size == 0 ? read_code_byte(rr) : read_code_word(rr);
+        const uint32_t factor = Size == SIZE_BYTE ? read_code_byte(rr) : read_code_word(rr);
         write_code<Size + 1>(rr, alu_mul<Size>(factor, operand));
     } else if constexpr (Op == MULDIV_MULS) {
         write_code<Size + 1>(rr, alu_muls<Size>(read_code_word(rr), operand));

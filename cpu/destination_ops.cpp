@@ -118,41 +118,17 @@ void dst_ret()
 
 constexpr std::array<Handler, 256> build_dst_table()
 {
-    std::array<Handler, 256> t{};
-    t.fill(&dst_unknown);
-    auto range = [&t](int first, int last, Handler h) {
-        for (int op = first; op <= last; ++op) t[op] = h;
-    };
-    t[0x00] = dst_ld_byte_imm;
-    t[0x02] = dst_ld_word_imm;
-    t[0x04] = dst_pop_byte;
-    t[0x05] = dst_pop_word;
-    t[0x14] = dst_ld_byte_abs16;
-    t[0x16] = dst_ld_word_abs16;
-    range(0x20, 0x27, dst_lda_word);
-    t[0x28] = dst_andcf_a;
-    t[0x29] = dst_orcf_a;
-    t[0x2A] = dst_xorcf_a;
-    t[0x2B] = dst_ldcf_a;
-    t[0x2C] = dst_stcf_a;
-    range(0x30, 0x37, dst_lda_long);
-    range(0x40, 0x47, dst_ld_byte_R);
-    range(0x50, 0x57, dst_ld_word_R);
-    range(0x60, 0x67, dst_ld_long_R);
-    range(0x80, 0x87, dst_andcf);
-    range(0x88, 0x8F, dst_orcf);
-    range(0x90, 0x97, dst_xorcf);
-    range(0x98, 0x9F, dst_ldcf);
-    range(0xA0, 0xA7, dst_stcf);
-    range(0xA8, 0xAF, dst_tset);
-    range(0xB0, 0xB7, dst_res);
-    range(0xB8, 0xBF, dst_set);
-    range(0xC0, 0xC7, dst_chg);
-    range(0xC8, 0xCF, dst_bit);
-    range(0xD0, 0xDF, dst_jp);
-    range(0xE0, 0xEF, dst_call);
-    range(0xF0, 0xFF, dst_ret);
-    return t;
+    TableBuild t;
+#define DST(first, last, sizes, rule, cycles, handler, ...) put_handler(t, first, last, handler, #handler);
+#define SGL(...)
+#define SRC(...)
+#define REG(...)
+#include "cpu/instructions.inc"
+#undef SGL
+#undef SRC
+#undef DST
+#undef REG
+    return finish_table(t, &dst_unknown);
 }
 
 } // namespace

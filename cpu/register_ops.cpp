@@ -44,7 +44,7 @@ void reg_pop()
 }
 void reg_cpl()
 {
-    if (operand_size == 2) set_flags(FLAG_H | FLAG_N, FLAG_H | FLAG_N);
+    if (operand_size == SIZE_LONG) set_flags(FLAG_H | FLAG_N, FLAG_H | FLAG_N);
     else at_bw([](auto s) { set_r<SIZE_OF(s)>(alu_cpl<SIZE_OF(s)>(get_r<SIZE_OF(s)>())); });
     timing("CPL", REG);
 }
@@ -59,7 +59,7 @@ void reg_neg()
 // word size), otherwise the double-width register of the first byte's field.
 int immediate_mul_div_destination()
 {
-    if ((operand_size == 0 && first_opcode == 0xC7) || (operand_size == 1 && first_opcode == 0xD7))
+    if ((operand_size == SIZE_BYTE && first_opcode == 0xC7) || (operand_size == SIZE_WORD && first_opcode == 0xD7))
         return register_code;
     return double_width_code_of_field(first_opcode & 7, operand_size);
 }
@@ -126,14 +126,14 @@ void reg_daa()
 }
 void reg_extz()
 {
-    if (operand_size == 1) set_r<1>(get_r<1>() & 0x00FF);
-    else if (operand_size == 2) set_r<2>(get_r<2>() & 0x0000FFFF);
+    if (operand_size == SIZE_WORD) set_r<1>(get_r<1>() & 0x00FF);
+    else if (operand_size == SIZE_LONG) set_r<2>(get_r<2>() & 0x0000FFFF);
     timing("EXTZ", REG);
 }
 void reg_exts()
 {
-    if (operand_size == 1) set_r<1>(uint32_t(sign_extend<0>(get_r<1>())));
-    else if (operand_size == 2) set_r<2>(uint32_t(sign_extend<1>(get_r<2>())));
+    if (operand_size == SIZE_WORD) set_r<1>(uint32_t(sign_extend<0>(get_r<1>())));
+    else if (operand_size == SIZE_LONG) set_r<2>(uint32_t(sign_extend<1>(get_r<2>())));
     timing("EXTS", REG);
 }
 void reg_paa()
@@ -147,7 +147,7 @@ void reg_paa()
 void reg_minc1()
 {
     const uint16_t m = fetch_word(); // read at every size
-    if (operand_size == 1) set_r<1>(alu_minc1(uint16_t(get_r<1>()), m));
+    if (operand_size == SIZE_WORD) set_r<1>(alu_minc1(uint16_t(get_r<1>()), m));
     timing("MINC1", REG);
 }
 
@@ -170,7 +170,7 @@ template<int Size> inline bool has_bit(int n) { return Size != 0 || n < 8; }
 enum BitOp { BIT_RES, BIT_SET, BIT_CHG, BIT_TEST, BIT_LDCF, BIT_STCF };
 template<BitOp Op> inline void bit_op_on_r(int n)
 {
-    if (operand_size == 2) { // long registers: only BIT leaves a trace
+    if (operand_size == SIZE_LONG) { // long registers: only BIT leaves a trace
         if constexpr (Op == BIT_TEST) set_flags(FLAG_H | FLAG_N, FLAG_H);
         return;
     }
@@ -242,7 +242,7 @@ template<bool Increment> void reg_inc_dec()
     at_bwl([n](auto s) {
         constexpr int Size = SIZE_OF(s);
         const uint32_t v = get_r<Size>();
-        if constexpr (Size == 0) set_r<0>(Increment ? alu_inc<0>(v, n) : alu_dec<0>(v, n));
+        if constexpr (Size == SIZE_BYTE) set_r<0>(Increment ? alu_inc<0>(v, n) : alu_dec<0>(v, n));
         else set_r<Size>(Increment ? v + n : v - n);
     });
     timing(Increment ? "INC" : "DEC", REG);
@@ -330,91 +330,17 @@ template<ShiftOp Op> void reg_shift_a()
 
 constexpr std::array<Handler, 256> build_reg_table()
 {
-    std::array<Handler, 256> t{};
-    t.fill(&reg_unknown);
-    auto range = [&t](int first, int last, Handler h) {
-        for (int op = first; op <= last; ++op) t[op] = h;
-    };
-    // 0x00-0x1F
-    t[0x03] = reg_ld_imm;
-    t[0x04] = reg_push;
-    t[0x05] = reg_pop;
-    t[0x06] = reg_cpl;
-    t[0x07] = reg_neg;
-    t[0x08] = reg_mul_div_imm<MULDIV_MUL>;
-    t[0x09] = reg_mul_div_imm<MULDIV_MULS>;
-    t[0x0A] = reg_mul_div_imm<MULDIV_DIV>;
-    t[0x0B] = reg_mul_div_imm<MULDIV_DIVS>;
-    t[0x0C] = reg_link;
-    t[0x0D] = reg_unlk;
-    t[0x0E] = reg_bs1f;
-    t[0x0F] = reg_bs1b;
-    t[0x10] = reg_daa;
-    t[0x12] = reg_extz;
-    t[0x13] = reg_exts;
-    t[0x14] = reg_paa;
-    t[0x16] = reg_mirr;
-    t[0x19] = reg_mula;
-    t[0x1C] = reg_djnz;
-    // 0x20-0x3F: carry-flag bit operations, LDC, bit operations, modulo counters
-    t[0x20] = reg_andcf_imm;
-    t[0x21] = reg_orcf_imm;
-    t[0x22] = reg_xorcf_imm;
-    t[0x23] = reg_ldcf_imm;
-    t[0x24] = reg_stcf_imm;
-    t[0x28] = reg_andcf_a;
-    t[0x29] = reg_orcf_a;
-    t[0x2A] = reg_xorcf_a;
-    t[0x2B] = reg_ldcf_a;
-    t[0x2C] = reg_stcf_a;
-    t[0x2E] = reg_ldc_store;
-    t[0x2F] = reg_ldc_load;
-    t[0x30] = reg_bit_imm<BIT_RES>;
-    t[0x31] = reg_bit_imm<BIT_SET>;
-    t[0x32] = reg_bit_imm<BIT_CHG>;
-    t[0x33] = reg_bit_imm<BIT_TEST>;
-    t[0x34] = reg_tset;
-    t[0x38] = reg_minc1;
-    t[0x39] = reg_minc2;
-    t[0x3A] = reg_minc4;
-    t[0x3C] = reg_mdec1;
-    t[0x3D] = reg_mdec2;
-    t[0x3E] = reg_mdec4;
-    // 0x40-0x7F
-    range(0x40, 0x47, reg_mul_div_r<MULDIV_MUL>);
-    range(0x48, 0x4F, reg_mul_div_r<MULDIV_MULS>);
-    range(0x50, 0x57, reg_mul_div_r<MULDIV_DIV>);
-    range(0x58, 0x5F, reg_mul_div_r<MULDIV_DIVS>);
-    range(0x60, 0x67, reg_inc_dec<true>);
-    range(0x68, 0x6F, reg_inc_dec<false>);
-    range(0x70, 0x7F, reg_scc);
-    // 0x80-0xFF: eight-slot groups
-    range(0x80, 0x87, reg_alu_R_r<ALU_ADD>);
-    range(0x88, 0x8F, reg_ld_R_r);
-    range(0x90, 0x97, reg_alu_R_r<ALU_ADC>);
-    range(0x98, 0x9F, reg_ld_r_R);
-    range(0xA0, 0xA7, reg_alu_R_r<ALU_SUB>);
-    range(0xA8, 0xAF, reg_ld_r3);
-    range(0xB0, 0xB7, reg_alu_R_r<ALU_SBC>);
-    range(0xB8, 0xBF, reg_ex);
-    range(0xC0, 0xC7, reg_alu_R_r<ALU_AND>);
-    const Handler with_immediate[8] = {reg_alu_imm<ALU_ADD>, reg_alu_imm<ALU_ADC>, reg_alu_imm<ALU_SUB>,
-                                       reg_alu_imm<ALU_SBC>, reg_alu_imm<ALU_AND>, reg_alu_imm<ALU_XOR>,
-                                       reg_alu_imm<ALU_OR>,  reg_alu_imm<ALU_CP>};
-    for (int i = 0; i < 8; ++i) t[0xC8 + i] = with_immediate[i];
-    range(0xD0, 0xD7, reg_alu_R_r<ALU_XOR>);
-    range(0xD8, 0xDF, reg_cp_r3);
-    range(0xE0, 0xE7, reg_alu_R_r<ALU_OR>);
-    const Handler by_count[8] = {reg_shift_imm<SHIFT_RLC>, reg_shift_imm<SHIFT_RRC>, reg_rl_imm,
-                                 reg_rr_imm,               reg_shift_imm<SHIFT_SLA>, reg_shift_imm<SHIFT_SRA>,
-                                 reg_shift_imm<SHIFT_SLL>, reg_shift_imm<SHIFT_SRL>};
-    for (int i = 0; i < 8; ++i) t[0xE8 + i] = by_count[i];
-    range(0xF0, 0xF7, reg_alu_R_r<ALU_CP>);
-    const Handler by_a[8] = {reg_shift_a<SHIFT_RLC>, reg_shift_a<SHIFT_RRC>, reg_rl_a,
-                             reg_rr_a,               reg_shift_a<SHIFT_SLA>, reg_shift_a<SHIFT_SRA>,
-                             reg_shift_a<SHIFT_SLL>, reg_shift_a<SHIFT_SRL>};
-    for (int i = 0; i < 8; ++i) t[0xF8 + i] = by_a[i];
-    return t;
+    TableBuild t;
+#define REG(first, last, sizes, rule, cycles, handler, ...) put_handler(t, first, last, handler, #handler);
+#define SGL(...)
+#define SRC(...)
+#define DST(...)
+#include "cpu/instructions.inc"
+#undef SGL
+#undef SRC
+#undef DST
+#undef REG
+    return finish_table(t, &reg_unknown);
 }
 
 } // namespace

@@ -167,53 +167,43 @@ void op_swi()
 
 constexpr std::array<Handler, 256> build_sgl_table()
 {
-    std::array<Handler, 256> t{};
-    t.fill(&sgl_unknown);
-    auto range = [&t](int first, int last, Handler h) {
-        for (int op = first; op <= last; ++op) t[op] = h;
-    };
-    const Handler row0[16] = {op_nop,   op_normal, op_push_sr, op_pop_sr, op_max,  op_halt,  op_ei,   op_reti,
-                              op_ld8_8, op_push_n, op_ld8_16,  op_push_nn, op_incf, op_decf, op_ret,  op_retd};
-    const Handler row1[15] = {op_rcf, op_scf,  op_ccf,  op_zcf,   op_push_a, op_pop_a, op_ex_f_f, op_ldf,
-                              op_push_f, op_pop_f, op_jp16, op_jp24, op_call16, op_call24, op_calr}; // 0x1F empty
-    for (int i = 0; i < 16; ++i) t[0x00 + i] = row0[i];
-    for (int i = 0; i < 15; ++i) t[0x10 + i] = row1[i];
-    range(0x20, 0x27, op_ld_byte);
-    range(0x28, 0x2F, op_push_word);
-    range(0x30, 0x37, op_ld_word);
-    range(0x38, 0x3F, op_push_long);
-    range(0x40, 0x47, op_ld_long);
-    range(0x48, 0x4F, op_pop_word);
-    // 0x50-0x57 empty
-    range(0x58, 0x5F, op_pop_long);
-    range(0x60, 0x6F, op_jr);
-    range(0x70, 0x7F, op_jrl);
+    TableBuild t;
+#define SGL(first, last, sizes, rule, cycles, handler, ...) put_handler(t, first, last, handler, #handler);
+#define SRC(...)
+#define DST(...)
+#define REG(...)
+#include "cpu/instructions.inc"
+#undef SGL
+#undef SRC
+#undef DST
+#undef REG
 
-    // Memory-operand prefixes: 0x80-0xBF (r32) and (r32+d8) by the low nibble,
-    // 0xC0-0xC5, 0xD0-0xD5, 0xE0-0xE5, 0xF0-0xF5 the other modes.
+    // The prefixes 0x80-0xF5 of the [SRC], [DST] and [REG] groups: operand decoding by
+    // addressing mode or register code, then the second-level dispatch.
     const Handler by_mode[4][8] = {
 #define VARNEL_PREFIX_ROW(g)                                                                                          \
     {memory_prefix<g, MODE_R32>,   memory_prefix<g, MODE_R32_D8>,   memory_prefix<g, MODE_ABS8>,                      \
      memory_prefix<g, MODE_ABS16>, memory_prefix<g, MODE_ABS24>,    memory_prefix<g, MODE_EXTENDED>,                  \
      memory_prefix<g, MODE_PRE_DEC>, memory_prefix<g, MODE_POST_INC>}
-        VARNEL_PREFIX_ROW(0), VARNEL_PREFIX_ROW(1), VARNEL_PREFIX_ROW(2), VARNEL_PREFIX_ROW(GROUP_DST),
+        VARNEL_PREFIX_ROW(SIZE_BYTE), VARNEL_PREFIX_ROW(SIZE_WORD), VARNEL_PREFIX_ROW(SIZE_LONG),
+        VARNEL_PREFIX_ROW(GROUP_DST),
 #undef VARNEL_PREFIX_ROW
     };
-    for (int g = 0; g < 4; ++g) {
-        range(0x80 + 0x10 * g, 0x87 + 0x10 * g, by_mode[g][MODE_R32]);
-        range(0x88 + 0x10 * g, 0x8F + 0x10 * g, by_mode[g][MODE_R32_D8]);
-        for (int n = 0; n < 6; ++n) t[0xC0 + 0x10 * g + n] = by_mode[g][MODE_ABS8 + n];
+    const Handler with_code[3] = {reg_prefix_code<SIZE_BYTE>, reg_prefix_code<SIZE_WORD>, reg_prefix_code<SIZE_LONG>};
+    const Handler by_default[3] = {reg_prefix_default<SIZE_BYTE>, reg_prefix_default<SIZE_WORD>,
+                                   reg_prefix_default<SIZE_LONG>};
+    for (int first = 0x80; first < 0x100; ++first) {
+        const FirstByteGroup g = first_byte_group(uint8_t(first));
+        if (g.group == Group::None) continue;
+        if (g.group == Group::Reg) {
+            put_handler(t, first, first, (first & 0xF) == 7 ? with_code[g.size] : by_default[g.size], "prefix");
+            continue;
+        }
+        // 0x80-0xBF: (r32) and (r32+d8) by bit 3; 0xC0-0xF5: the mode in the low nibble.
+        const int mode = first < 0xC0 ? ((first & 8) ? MODE_R32_D8 : MODE_R32) : MODE_ABS8 + (first & 0xF);
+        put_handler(t, first, first, by_mode[g.group == Group::Dst ? GROUP_DST : g.size][mode], "prefix");
     }
-    // Register prefixes; 0xC6, 0xD6, 0xE6, 0xF6 stay empty.
-    const Handler with_code[3] = {reg_prefix_code<0>, reg_prefix_code<1>, reg_prefix_code<2>};
-    const Handler by_default[3] = {reg_prefix_default<0>, reg_prefix_default<1>, reg_prefix_default<2>};
-    for (int s = 0; s < 3; ++s) {
-        t[0xC7 + 0x10 * s] = with_code[s];
-        range(0xC8 + 0x10 * s, 0xCF + 0x10 * s, by_default[s]);
-    }
-    t[0xF7] = op_ldx;
-    range(0xF8, 0xFF, op_swi);
-    return t;
+    return finish_table(t, &sgl_unknown);
 }
 
 } // namespace

@@ -73,10 +73,10 @@ template<int Direction> inline void compare_element()
 {
     const int pointer = first_opcode & 7;
     const uint32_t p = read_reg_long(pointer);
-    if (operand_size == 0) {
+    if (operand_size == SIZE_BYTE) {
         alu_sub<0>(read_reg_byte(1), read_byte(p), 0);
         write_reg_long(pointer, p + uint32_t(Direction));
-    } else if (operand_size == 1) {
+    } else if (operand_size == SIZE_WORD) {
         alu_sub<1>(read_reg_word(0), read_word(p), 0);
         write_reg_long(pointer, p + uint32_t(2 * Direction));
     }
@@ -128,7 +128,7 @@ void src_ex()
 template<AluOp Op> void src_alu_imm()
 {
     static constexpr const char* names[8] = {"ADDi", "ADCi", "SUBi", "SBCi", "ANDi", "XORi", "ORi", "CPi"};
-    if (operand_size == 2) {
+    if (operand_size == SIZE_LONG) {
         if constexpr (Op == ALU_AND) set_flags(FLAG_H | FLAG_N | FLAG_C, FLAG_H);
         else if constexpr (Op == ALU_XOR || Op == ALU_OR) set_flags(FLAG_H | FLAG_N | FLAG_C, 0);
     } else {
@@ -202,50 +202,17 @@ template<AluOp Op> void src_alu_mem_R()
 
 constexpr std::array<Handler, 256> build_src_table()
 {
-    std::array<Handler, 256> t{};
-    t.fill(&src_unknown);
-    auto range = [&t](int first, int last, Handler h) {
-        for (int op = first; op <= last; ++op) t[op] = h;
-    };
-    t[0x04] = src_push;
-    t[0x06] = src_rld;
-    t[0x07] = src_rrd;
-    t[0x10] = src_block_transfer<+1, false>;
-    t[0x11] = src_block_transfer<+1, true>;
-    t[0x12] = src_block_transfer<-1, false>;
-    t[0x13] = src_block_transfer<-1, true>;
-    t[0x14] = src_block_compare<+1, false>;
-    t[0x15] = src_block_compare<+1, true>;
-    t[0x16] = src_block_compare<-1, false>;
-    t[0x17] = src_block_compare<-1, true>;
-    t[0x19] = src_ld_to_absolute16;
-    range(0x20, 0x27, src_ld_R);
-    range(0x30, 0x37, src_ex);
-    const Handler with_immediate[8] = {src_alu_imm<ALU_ADD>, src_alu_imm<ALU_ADC>, src_alu_imm<ALU_SUB>,
-                                       src_alu_imm<ALU_SBC>, src_alu_imm<ALU_AND>, src_alu_imm<ALU_XOR>,
-                                       src_alu_imm<ALU_OR>,  src_alu_imm<ALU_CP>};
-    for (int i = 0; i < 8; ++i) t[0x38 + i] = with_immediate[i];
-    range(0x40, 0x47, src_mul_div<MULDIV_MUL>);
-    range(0x48, 0x4F, src_mul_div<MULDIV_MULS>);
-    range(0x50, 0x57, src_mul_div<MULDIV_DIV>);
-    range(0x58, 0x5F, src_mul_div<MULDIV_DIVS>);
-    range(0x60, 0x67, src_inc_dec<true>);
-    range(0x68, 0x6F, src_inc_dec<false>);
-    const Handler by_one[8] = {src_shift<SHIFT_RLC>, src_shift<SHIFT_RRC>, src_rl,
-                               src_rr,               src_shift<SHIFT_SLA>, src_shift<SHIFT_SRA>,
-                               src_shift<SHIFT_SLL>, src_shift<SHIFT_SRL>};
-    for (int i = 0; i < 8; ++i) t[0x78 + i] = by_one[i];
-    const Handler R_mem[8] = {src_alu_R_mem<ALU_ADD>, src_alu_R_mem<ALU_ADC>, src_alu_R_mem<ALU_SUB>,
-                              src_alu_R_mem<ALU_SBC>, src_alu_R_mem<ALU_AND>, src_alu_R_mem<ALU_XOR>,
-                              src_alu_R_mem<ALU_OR>,  src_alu_R_mem<ALU_CP>};
-    const Handler mem_R[8] = {src_alu_mem_R<ALU_ADD>, src_alu_mem_R<ALU_ADC>, src_alu_mem_R<ALU_SUB>,
-                              src_alu_mem_R<ALU_SBC>, src_alu_mem_R<ALU_AND>, src_alu_mem_R<ALU_XOR>,
-                              src_alu_mem_R<ALU_OR>,  src_alu_mem_R<ALU_CP>};
-    for (int g = 0; g < 8; ++g) {
-        range(0x80 + 0x10 * g, 0x87 + 0x10 * g, R_mem[g]);
-        range(0x88 + 0x10 * g, 0x8F + 0x10 * g, mem_R[g]);
-    }
-    return t;
+    TableBuild t;
+#define SRC(first, last, sizes, rule, cycles, handler, ...) put_handler(t, first, last, handler, #handler);
+#define SGL(...)
+#define DST(...)
+#define REG(...)
+#include "cpu/instructions.inc"
+#undef SGL
+#undef SRC
+#undef DST
+#undef REG
+    return finish_table(t, &src_unknown);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/machine.h"
 #include "cpu/registers.h"
 #include "debugger/debugger_control.h"
+#include "debugger/viewer_window.h"
 #include "debugger/disassembler.h"
 #include "resources/viewer_dialogs.h"
 
@@ -54,37 +55,30 @@ void show_running_notices()
 void show_history()
 {
     clear_list(IDC_CODE_HISTORY);
-    const uint32_t saved = regs.PC;
-    memory_exceptions_muted = true;
     int32_t* history = instruction_history();
     for (int j = 0; j < HISTORY_SLOTS; ++j) {
         if (history[j] == -1) continue;
-        regs.PC = uint32_t(history[j]);
-        memory_exception_raised = false;
-        instruction_alert = false;
-        const std::string line = disassemble();
-        if (memory_exception_raised) {
+        uint32_t at = uint32_t(history[j]);
+        const Disassembly d = disassemble_at(at);
+        if (d.unreadable) {
             add_line(IDC_CODE_HISTORY, "    ???: Bad Execution Address");
             history[j] = -1;
         } else {
-            add_line(IDC_CODE_HISTORY, marked(uint32_t(history[j]), line));
+            add_line(IDC_CODE_HISTORY, marked(uint32_t(history[j]), d.line));
         }
     }
-    memory_exceptions_muted = false;
-    regs.PC = saved;
 }
 
 void show_listing()
 {
     clear_list(IDC_CODE_LISTING);
     const uint32_t start = regs.PC;
-    memory_exceptions_muted = true;
+    uint32_t next = start;
     for (int j = 0; j < LISTING_LINES; ++j) {
-        const uint32_t a = regs.PC;
-        memory_exception_raised = false;
-        instruction_alert = false;
-        const std::string line = disassemble();
-        if (memory_exception_raised) {
+        const uint32_t a = next;
+        const Disassembly d = disassemble_at(next);
+        const std::string& line = d.line;
+        if (d.unreadable) {
             if (j == 0) {
                 char text[48];
                 std::snprintf(text, sizeof text, "    ???: $PC = 0x%06x", a);
@@ -96,8 +90,6 @@ void show_listing()
         auto_disassembly_address[j] = int32_t(a);
         add_line(IDC_CODE_LISTING, a == start ? "==> " + line : marked(a, line));
     }
-    memory_exceptions_muted = false;
-    regs.PC = start;
 }
 
 void line_chosen(int list)
@@ -124,25 +116,11 @@ void code_viewer_proc(platform::Window, int control_id, int notification)
 
 void open_code_viewer()
 {
-    if (code_viewer_open) return;
-    const platform::Window w = platform::create_dialog(DIALOG_CODE, platform::main_window(), code_viewer_proc);
-    if (w == platform::NO_WINDOW) return;
-    code_viewer_window = w;
-    platform::move_window(w, codeview_x, codeview_y);
-    code_viewer_open = true;
-    platform::show_window(w, true);
-    refresh_code_viewer();
+    if (open_viewer(DIALOG_CODE, code_viewer_proc, code_viewer_open, code_viewer_window, codeview_x, codeview_y))
+        refresh_code_viewer();
 }
 
-void close_code_viewer()
-{
-    if (!code_viewer_open) return;
-    code_viewer_open = false;
-    if (!platform::window_minimized(code_viewer_window))
-        platform::window_position(code_viewer_window, codeview_x, codeview_y);
-    platform::destroy_window(code_viewer_window);
-    code_viewer_window = platform::NO_WINDOW;
-}
+void close_code_viewer() { close_viewer(code_viewer_open, code_viewer_window, codeview_x, codeview_y); }
 
 void refresh_code_viewer()
 {

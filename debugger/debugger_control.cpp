@@ -58,14 +58,13 @@ enum class StopReason { MemoryException, Instruction };
 // ends up where the executed instruction left it.
 void stop_with_reason(StopReason reason, uint32_t start)
 {
-    const uint32_t after = regs.PC;
     memory_exception_raised = false;
     instruction_alert = false;
-    regs.PC = start;
-    memory_exceptions_muted = true;
-    const std::string line = disassemble();
+    uint32_t at = start;
+    const Disassembly d = disassemble_at(at);
+    const std::string& line = d.line;
     const bool exception = reason == StopReason::MemoryException;
-    if (memory_exception_raised) {
+    if (d.unreadable) {
         // The instruction cannot even be read again: name its address instead.
         set_next_line_address(int32_t(start));
         if (exception) debug_log("Stopped due to memory exception caused at 0x%06X\n", start);
@@ -76,8 +75,6 @@ void stop_with_reason(StopReason reason, uint32_t start)
         set_next_line_address(int32_t(start));
         debug_log("     %s\n", line.c_str());
     }
-    memory_exceptions_muted = false;
-    regs.PC = after;
     debugger_running = false;
     update_debugger_status();
 }
@@ -86,13 +83,12 @@ void stop_with_reason(StopReason reason, uint32_t start)
 
 void step_command()
 {
-    const uint32_t saved = regs.PC;
-    set_next_line_address(int32_t(saved));
-    // Not muted: an unreadable instruction logs its memory exception first
-    // (under filter_mem), and that line then carries the address.
-    const std::string line = disassemble();
-    debug_log("STEP %s", line.c_str());
-    regs.PC = saved;
+    uint32_t at = regs.PC;
+    set_next_line_address(int32_t(at));
+    // Logged: an unreadable instruction logs its memory exception first (under
+    // filter_mem), and that line then carries the address.
+    const Disassembly d = disassemble_at(at, DisassemblyReads::Logged);
+    debug_log("STEP %s", d.line.c_str());
     debugger_running = true;
     debugger_step(1);
     debugger_running = false;
@@ -106,21 +102,15 @@ void disassemble_command()
         debug_log("No address specified.");
         return;
     }
-    const uint32_t saved = regs.PC;
-    memory_exception_raised = false;
-    instruction_alert = false;
-    regs.PC = uint32_t(a);
-    memory_exceptions_muted = true;
     debug_log(" ");
+    uint32_t next = uint32_t(a);
     for (int i = 0; i < 16; ++i) {
-        const uint32_t at = regs.PC;
-        const std::string line = disassemble();
-        if (memory_exception_raised) break;
+        const uint32_t at = next;
+        const Disassembly d = disassemble_at(next);
+        if (d.unreadable) break;
         set_next_line_address(int32_t(at));
-        debug_log("DIS  %s", line.c_str());
+        debug_log("DIS  %s", d.line.c_str());
     }
-    memory_exceptions_muted = false;
-    regs.PC = saved;
 }
 
 void log_line_chosen()

@@ -1,10 +1,13 @@
 #include "debugger/disassembler.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "cpu/fetch.h"
-#include "debugger/disassembler_tables.h"
+#include "cpu/instructions.h"
+#include "cpu/register_names.h"
+#include "debugger/quiet_reads.h"
 
 namespace {
 
@@ -38,9 +41,9 @@ void decode_operand(Decoding& d)
     }
     if (d.first < 0xC0) return;
     switch (d.first & 0xF) {
-    case 0: std::snprintf(out, TEXT_CAPACITY, MEM_ABSOLUTE_FORMATS[0], unsigned(fetch_byte())); break;
-    case 1: std::snprintf(out, TEXT_CAPACITY, MEM_ABSOLUTE_FORMATS[1], unsigned(fetch_word())); break;
-    case 2: std::snprintf(out, TEXT_CAPACITY, MEM_ABSOLUTE_FORMATS[2], unsigned(fetch_24())); break;
+    case 0: address_operand_text(out, TEXT_CAPACITY, fetch_byte(), 2); break;
+    case 1: address_operand_text(out, TEXT_CAPACITY, fetch_word(), 4); break;
+    case 2: address_operand_text(out, TEXT_CAPACITY, fetch_24(), 6); break;
     case 3: {
         const uint8_t m = fetch_byte();
         const char* reg = named(long_register_name(m >> 2));
@@ -104,7 +107,7 @@ const char* double_of_r(const Decoding& d)
     const int k = d.first & 7;
     if (d.size == SIZE_BYTE) {
         if (d.extended) return named(word_register_name(d.register_code >> 1));
-        return byte_double_names[k] ? byte_double_names[k] : field_register_names[SIZE_BYTE][k];
+        return byte_double_names[k] ? byte_double_names[k] : INVALID_DOUBLE_TEXT; // even k: no such form
     }
     if (d.size == SIZE_WORD) {
         if (d.extended) return named(long_register_name(d.register_code >> 2));
@@ -116,15 +119,16 @@ const char* double_of_r(const Decoding& d)
 struct Shown {
     const char* text; // null for a number
     uint32_t value;
+    bool address;     // an address or jump target: its text comes from address_operand_text
 };
 
 // Fetches the operands of a row in order and formats its text.
-void render(const TextRow& row, const Decoding& d, char* out)
+void render(const InstructionRow& row, const Decoding& d, char* out)
 {
-    Shown shown[TEXT_ROW_OPERANDS];
+    Shown shown[ROW_OPERANDS];
     int count = 0;
     for (Operand op : row.operands) {
-        Shown s{nullptr, 0};
+        Shown s{nullptr, 0, false};
         switch (op) {
         case Operand::None: continue;
         case Operand::Mem: s.text = d.operand; break;
@@ -141,15 +145,19 @@ void render(const TextRow& row, const Decoding& d, char* out)
         case Operand::CondFirst: s.text = condition_names[d.first & 0xF]; break;
         case Operand::CondSecond: s.text = condition_names[d.second & 0xF]; break;
         case Operand::First3: s.value = d.first & 7; break;
-        case Operand::Second3: s.value = d.second & 7; break;
-        case Operand::Next4: s.value = fetch_byte() & 0xF; break;
+        case Operand::Second3:
+        case Operand::Count3: s.value = d.second & 7; break;
+        case Operand::Bit4:
+        case Operand::Count4: s.value = fetch_byte() & 0xF; break;
         case Operand::Imm8: s.value = fetch_byte(); break;
         case Operand::Imm16: s.value = fetch_word(); break;
-        case Operand::Imm24: s.value = fetch_24(); break;
         case Operand::Imm32: s.value = fetch_long(); break;
+        case Operand::Addr8: s.value = fetch_byte(); s.address = true; break;
+        case Operand::Addr16: s.value = fetch_word(); s.address = true; break;
+        case Operand::Addr24: s.value = fetch_24(); s.address = true; break;
         // Targets count from the next instruction and stay 32-bit, so a wrap shows all digits.
-        case Operand::Rel8: { const int32_t disp = int8_t(fetch_byte()); s.value = regs.PC + uint32_t(disp); break; }
-        case Operand::Rel16: { const int32_t disp = int16_t(fetch_word()); s.value = regs.PC + uint32_t(disp); break; }
+        case Operand::Rel8: { const int32_t disp = int8_t(fetch_byte()); s.value = regs.PC + uint32_t(disp); s.address = true; break; }
+        case Operand::Rel16: { const int32_t disp = int16_t(fetch_word()); s.value = regs.PC + uint32_t(disp); s.address = true; break; }
         case Operand::Control: s.text = named(control_register_name(fetch_byte(), d.size)); break;
         case Operand::Minc1: s.value = fetch_word() + 1u; break;
         case Operand::Minc2: s.value = fetch_word() + 2u; break;
@@ -190,7 +198,11 @@ void render(const TextRow& row, const Decoding& d, char* out)
                 std::snprintf(piece, sizeof piece, conversion_spec, s.text ? s.text : "");
             else if (conversion == 'd')
                 std::snprintf(piece, sizeof piece, conversion_spec, int(s.value));
-            else if (conversion == 'X')
+            else if (conversion == 'X' && s.address && used >= 2 && std::memcmp(out + used - 2, "0x", 2) == 0) {
+                // The whole "0x..." of an address is the address text's.
+                used -= 2;
+                address_operand_text(piece, sizeof piece, s.value, std::atoi(conversion_spec + 1));
+            } else if (conversion == 'X')
                 std::snprintf(piece, sizeof piece, conversion_spec, unsigned(s.value));
         }
         put(piece);
@@ -207,7 +219,7 @@ void disassemble_text(char* text)
     d.first = fetch_byte();
     const FirstByteGroup group = first_byte_group(d.first);
     if (group.group == Group::None) {
-        const std::span<const TextRow> rows = text_forms(TextTable::Sgl, d.first);
+        const std::span<const InstructionRow> rows = instruction_forms(InstructionTable::Sgl, d.first);
         if (!rows.empty()) render(rows.front(), d, text);
         return;
     }
@@ -215,24 +227,23 @@ void disassemble_text(char* text)
     d.size = group.size;
     decode_operand(d);
     d.second = fetch_byte();
-    const TextTable table = group.group == Group::Src   ? TextTable::Src
-                            : group.group == Group::Dst ? TextTable::Dst
-                                                        : TextTable::Reg;
-    const std::span<const TextRow> rows = text_forms(table, d.second);
+    const InstructionTable table = table_of(group.group);
+    const std::span<const InstructionRow> rows = instruction_forms(table, d.second);
     if (rows.empty()) {
-        const char* format = table == TextTable::Src   ? UNKNOWN_SRC_FORMAT
-                             : table == TextTable::Dst ? UNKNOWN_DST_FORMAT
-                                                       : UNKNOWN_REG_FORMAT;
+        const char* format = table == InstructionTable::Src   ? UNKNOWN_SRC_FORMAT
+                             : table == InstructionTable::Dst ? UNKNOWN_DST_FORMAT
+                                                              : UNKNOWN_REG_FORMAT;
         std::snprintf(text, TEXT_CAPACITY, format, unsigned(d.second));
         return;
     }
-    for (const TextRow& row : rows) {
+    for (const InstructionRow& row : rows) {
         if (row_handles(row, d.size, d.first)) {
             render(row, d, text);
             return;
         }
     }
-    // An entry that does not handle this size or first byte keeps "unknown".
+    // A code without a form for this size or first byte keeps "unknown"; the CPU
+    // consumes no more than its bytes so far there either.
 }
 
 } // namespace
@@ -259,10 +270,28 @@ std::string disassemble()
     return line;
 }
 
-bool disassembler_knows_sgl(uint8_t first)
+Disassembly disassemble_at(uint32_t& address, DisassemblyReads reads)
 {
-    return !text_forms(TextTable::Sgl, first).empty() || first_byte_group(first).group != Group::None;
+    const uint32_t saved_pc = regs.PC;
+    uint8_t saved_bytes[INSTRUCTION_RECORD_SIZE];
+    std::memcpy(saved_bytes, instruction_bytes, sizeof saved_bytes);
+    const uint8_t saved_count = instruction_byte_count;
+
+    Disassembly d;
+    {
+        const QuietReads quiet(reads == DisassemblyReads::Logged);
+        regs.PC = address;
+        d.line = disassemble();
+        d.unreadable = quiet.unmapped();
+        address = regs.PC;
+    }
+    regs.PC = saved_pc;
+    std::memcpy(instruction_bytes, saved_bytes, sizeof saved_bytes);
+    instruction_byte_count = saved_count;
+    return d;
 }
-bool disassembler_knows_src(uint8_t second) { return !text_forms(TextTable::Src, second).empty(); }
-bool disassembler_knows_dst(uint8_t second) { return !text_forms(TextTable::Dst, second).empty(); }
-bool disassembler_knows_reg(uint8_t second) { return !text_forms(TextTable::Reg, second).empty(); }
+
+void address_operand_text(char* out, size_t size, uint32_t address, int digits)
+{
+    std::snprintf(out, size, "0x%0*X", digits, unsigned(address));
+}

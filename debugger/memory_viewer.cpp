@@ -5,6 +5,8 @@
 
 #include "core/machine.h"
 #include "debugger/hex_entry.h"
+#include "debugger/quiet_reads.h"
+#include "debugger/viewer_window.h"
 #include "memory/memory.h"
 #include "resources/viewer_dialogs.h"
 
@@ -36,7 +38,7 @@ bool format_row(uint32_t a, std::string& row)
     row = text;
     for (uint32_t i = 0; i < 16; ++i) {
         const uint8_t b = read_byte(a + i);
-        if (memory_exception_raised) return false;
+        if (memory_exception_raised) return false; // under the caller's QuietReads
         std::snprintf(text, sizeof text, "%02x ", b);
         row += text;
         if (i == 7 || i == 15) row += ": ";
@@ -96,25 +98,11 @@ void memory_viewer_proc(platform::Window, int control_id, int notification)
 
 void open_memory_viewer()
 {
-    if (memory_viewer_open) return;
-    const platform::Window w = platform::create_dialog(DIALOG_MEMORY, platform::main_window(), memory_viewer_proc);
-    if (w == platform::NO_WINDOW) return;
-    memory_viewer_window = w;
-    platform::move_window(w, memview_x, memview_y);
-    memory_viewer_open = true;
-    platform::show_window(w, true);
-    refresh_memory_viewer();
+    if (open_viewer(DIALOG_MEMORY, memory_viewer_proc, memory_viewer_open, memory_viewer_window, memview_x, memview_y))
+        refresh_memory_viewer();
 }
 
-void close_memory_viewer()
-{
-    if (!memory_viewer_open) return;
-    if (!platform::window_minimized(memory_viewer_window))
-        platform::window_position(memory_viewer_window, memview_x, memview_y);
-    platform::destroy_window(memory_viewer_window);
-    memory_viewer_open = false;
-    memory_viewer_window = platform::NO_WINDOW;
-}
+void close_memory_viewer() { close_viewer(memory_viewer_open, memory_viewer_window, memview_x, memview_y); }
 
 void refresh_memory_viewer()
 {
@@ -127,8 +115,7 @@ void refresh_memory_viewer()
     platform::set_control_text(w, IDC_MEM_ADDRESS, text);
 
     // The viewer's own reads of unmapped memory are detected, not logged.
-    memory_exception_raised = false;
-    memory_exceptions_muted = true;
+    const QuietReads quiet;
     std::string row;
     for (int r = 0; r < ROWS; ++r) {
         const uint32_t a = base + 16 * uint32_t(r);
@@ -139,5 +126,4 @@ void refresh_memory_viewer()
         }
         platform::list_add(w, IDC_MEM_DUMP, row);
     }
-    memory_exceptions_muted = false;
 }

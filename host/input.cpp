@@ -47,6 +47,26 @@ void clear_changed()
     for (bool& c : changed) c = false;
 }
 
+// One stick axis: inside the dead zone both directions are released (a change only if
+// one was held); beyond it the direction of its sign is held and the other released.
+void merge_axis(int value, bool& negative, bool& positive, Input negative_input, Input positive_input)
+{
+    if (value >= -DEAD_ZONE && value <= DEAD_ZONE) {
+        if (negative || positive) {
+            negative = positive = false;
+            changed[negative_input] = changed[positive_input] = true;
+        }
+    } else if (value < -DEAD_ZONE) {
+        negative = true;
+        positive = false;
+        changed[negative_input] = true;
+    } else {
+        positive = true;
+        negative = false;
+        changed[positive_input] = true;
+    }
+}
+
 // False when the controller could not be read this time.
 bool merge_controller()
 {
@@ -60,34 +80,8 @@ bool merge_controller()
         return false;
     }
     clear_changed();
-    if (state.x >= -DEAD_ZONE && state.x <= DEAD_ZONE) {
-        if (stick_left || stick_right) {
-            stick_left = stick_right = false;
-            changed[LEFT] = changed[RIGHT] = true;
-        }
-    } else if (state.x < -DEAD_ZONE) {
-        stick_left = true;
-        stick_right = false;
-        changed[LEFT] = true;
-    } else {
-        stick_right = true;
-        stick_left = false;
-        changed[RIGHT] = true;
-    }
-    if (state.y >= -DEAD_ZONE && state.y <= DEAD_ZONE) {
-        if (stick_up || stick_down) {
-            stick_up = stick_down = false;
-            changed[UP] = changed[DOWN] = true;
-        }
-    } else if (state.y < -DEAD_ZONE) {
-        stick_up = true;
-        stick_down = false;
-        changed[UP] = true;
-    } else {
-        stick_down = true;
-        stick_up = false;
-        changed[DOWN] = true;
-    }
+    merge_axis(state.x, stick_left, stick_right, LEFT, RIGHT);
+    merge_axis(state.y, stick_up, stick_down, UP, DOWN);
     if (changed[LEFT]) output[LEFT] = stick_left;
     if (changed[RIGHT]) output[RIGHT] = stick_right;
     if (changed[UP]) output[UP] = stick_up;

@@ -4,233 +4,106 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "cpu/instructions.h"
 #include "tools/asm_names.h"
 #include "tools/asm_text.h"
 
 namespace {
 
 // ---------------------------------------------------------------------------
-// The instruction forms: one row per text the disassembler prints, with the
-// table it belongs to, its opcode byte, the sizes it is printed for and the
-// kinds of its operands.
+// The instruction forms: one per row of the instruction list (cpu/instructions.h),
+// its text taken apart into the mnemonic and the comma-separated operand pieces.
 // ---------------------------------------------------------------------------
 
-enum class Group : uint8_t { SGL, SRC, DST, REG };
+std::string squeeze_upper(std::string_view s)
+{
+    std::string out;
+    for (char c : s)
+        if (!std::isspace(static_cast<unsigned char>(c))) out += char(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
 
-enum Kind : uint8_t {
-    LIT,     // fixed text: A, WA, F, F', SR, (XDE+) ...
-    R,       // bank register of the size, in the opcode's register field
-    RR_MUL,  // double-width register of the register field (MUL/DIV RR)
-    r,       // [REG] operand register: field of the first byte, or an extended code
-    rr_MUL,  // double-width register of the operand register (MUL/DIV by immediate)
-    M,       // memory operand, in parentheses
-    MB,      // memory operand without parentheses (LDA, JP cc, CALL cc)
-    BLK_INC, // (XHL+): pointer register in the prefix's register field
-    BLK_DEC, // (XHL-)
-    IMM,     // hexadecimal value of the size
-    PADDR8,  // (0x12)
-    PADDR16, // (0x1234)
-    ADDR16,  // absolute jump and call targets
-    ADDR24,
-    DEC8,    // decimal byte (EI)
-    DEC16,   // decimal word (RETD, LINK)
-    NUM3,    // 0-7 in the opcode's low three bits
-    NUM3_8,  // INC/DEC count 0-7; 8 is written as 0
-    BIT4,    // bit number 0-15 in the byte after the opcode
-    COUNT4,  // shift count 0-15 in the byte after the opcode; 16 is written as 0
-    MINC1,   // MINC/MDEC value, stored minus 1, 2 or 4
-    MINC2,
-    MINC4,
-    CC,      // condition in the opcode's low four bits
-    CR,      // control register, a byte after the opcode
-    REL8,    // relative target
-    REL16,
+// How a piece of text holds its operand.
+enum class Shape : uint8_t {
+    Bare,      // %s, 0x%04X, %d
+    Paren,     // (%s), (0x%02X)
+    ParenInc,  // (%s+): block compare pointer
+    ParenDec,  // (%s-)
 };
 
-constexpr uint8_t B = 1, W = 2, L = 4, ALL = 7, NOSIZE = 0;
+struct Piece {
+    Operand op = Operand::None; // None: the fixed text below
+    std::string text;           // fixed text, upper case without spaces: A, F', (XDE+) ...
+    Shape shape = Shape::Bare;
+    char conversion = 0;        // s, d or X
+    int skips_before = 0;       // Skip8 bytes fetched before this operand's bytes
+};
 
 struct Form {
-    std::string mnemonic;  // upper case, as printed
-    Group group;
-    uint8_t opcode;        // first byte ([SGL]) or second byte
-    uint8_t sizes;
-    std::vector<Kind> kinds;
-    std::vector<std::string> lits; // text of the LIT operands, in order
-    int low = -1;          // [SRC]/[DST] forms without a memory operand: the prefix's low nibble
-    bool ldx = false;      // LDX (n),n: padded with ignored bytes
+    std::string mnemonic;       // upper case, as printed
+    InstructionTable table;
+    const InstructionRow* row;
+    std::vector<Piece> pieces;  // in text order
+    int trailing_skips = 0;
+    int implied_size = -1;      // [SGL], [DST]: the size its fixed registers or immediate name
 };
 
-const char* const alu_names[8] = {"ADD", "ADC", "SUB", "SBC", "AND", "XOR", "OR", "CP"};
-const char* const shift_names[8] = {"RLC", "RRC", "RL", "RR", "SLA", "SRA", "SLL", "SRL"};
-const char* const carry_names[5] = {"ANDCF", "ORCF", "XORCF", "LDCF", "STCF"};
+bool fixed_size_operand(Operand op, int& size)
+{
+    switch (op) {
+    case Operand::Reg8R: case Operand::Reg8First: case Operand::Imm8: size = SIZE_BYTE; return true;
+    case Operand::Reg16R: case Operand::Reg16First: case Operand::Imm16: size = SIZE_WORD; return true;
+    case Operand::Reg32R: case Operand::Reg32First: case Operand::Imm32: size = SIZE_LONG; return true;
+    default: return false;
+    }
+}
+
+Form form_of(InstructionTable table, const InstructionRow& row)
+{
+    Form f{"", table, &row, {}, 0, -1};
+    const std::string_view format = row.format;
+    const size_t space = format.find(' ');
+    f.mnemonic = upper_case(format.substr(0, space));
+    const Operand* next = row.operands;
+    const Operand* const end = row.operands + ROW_OPERANDS;
+    auto skips = [&]() {
+        int n = 0;
+        while (next < end && *next == Operand::Skip8) ++n, ++next;
+        return n;
+    };
+    if (space != std::string_view::npos) {
+        for (std::string_view text : split_at_commas(format.substr(space + 1))) {
+            Piece p;
+            const size_t percent = text.find('%');
+            if (percent == std::string_view::npos) {
+                p.text = squeeze_upper(text);
+            } else {
+                p.skips_before = skips();
+                p.op = *next++;
+                p.conversion = text[text.find_first_of("sdX", percent)];
+                const std::string_view after = text.substr(text.find_first_of("sdX", percent) + 1);
+                p.shape = after == "+)" ? Shape::ParenInc : after == "-)" ? Shape::ParenDec
+                        : text.front() == '(' ? Shape::Paren : Shape::Bare;
+                int size = -1;
+                if (p.conversion != 'd' && f.implied_size < 0 && fixed_size_operand(p.op, size)) f.implied_size = size;
+            }
+            f.pieces.push_back(p);
+        }
+    }
+    f.trailing_skips = skips();
+    if (table == InstructionTable::Src || table == InstructionTable::Reg) f.implied_size = -1;
+    return f;
+}
 
 struct FormTable {
     std::vector<Form> forms;
     std::unordered_map<std::string, std::vector<int>> by_mnemonic;
 
-    void add(const char* mn, Group g, int op, uint8_t sizes, std::vector<Kind> kinds = {},
-             std::vector<std::string> lits = {}, int low = -1)
-    {
-        forms.push_back(Form{mn, g, uint8_t(op), sizes, std::move(kinds), std::move(lits), low});
-    }
-
     FormTable()
     {
-        using G = Group;
-        // [SGL]: single-byte opcodes, shortest of all, so they come first.
-        add("NOP", G::SGL, 0x00, NOSIZE);
-        add("NORMAL", G::SGL, 0x01, NOSIZE);
-        add("PUSH", G::SGL, 0x02, NOSIZE, {LIT}, {"SR"});
-        add("POP", G::SGL, 0x03, NOSIZE, {LIT}, {"SR"});
-        add("MAX", G::SGL, 0x04, NOSIZE);
-        add("HALT", G::SGL, 0x05, NOSIZE);
-        add("EI", G::SGL, 0x06, NOSIZE, {DEC8});
-        add("RETI", G::SGL, 0x07, NOSIZE);
-        add("LD", G::SGL, 0x08, B, {PADDR8, IMM});
-        add("PUSH", G::SGL, 0x09, B, {IMM});
-        add("LD.W", G::SGL, 0x0A, W, {PADDR8, IMM});
-        add("PUSH", G::SGL, 0x0B, W, {IMM});
-        add("INCF", G::SGL, 0x0C, NOSIZE);
-        add("DECF", G::SGL, 0x0D, NOSIZE);
-        add("RET", G::SGL, 0x0E, NOSIZE);
-        add("RETD", G::SGL, 0x0F, NOSIZE, {DEC16});
-        add("RCF", G::SGL, 0x10, NOSIZE);
-        add("SCF", G::SGL, 0x11, NOSIZE);
-        add("CCF", G::SGL, 0x12, NOSIZE);
-        add("ZCF", G::SGL, 0x13, NOSIZE);
-        add("PUSH", G::SGL, 0x14, NOSIZE, {LIT}, {"A"});
-        add("POP", G::SGL, 0x15, NOSIZE, {LIT}, {"A"});
-        add("EX", G::SGL, 0x16, NOSIZE, {LIT, LIT}, {"F", "F'"});
-        add("LDF", G::SGL, 0x17, B, {IMM});
-        add("PUSH", G::SGL, 0x18, NOSIZE, {LIT}, {"F"});
-        add("POP", G::SGL, 0x19, NOSIZE, {LIT}, {"F"});
-        add("JP", G::SGL, 0x1A, NOSIZE, {ADDR16});
-        add("JP", G::SGL, 0x1B, NOSIZE, {ADDR24});
-        add("CALL", G::SGL, 0x1C, NOSIZE, {ADDR16});
-        add("CALL", G::SGL, 0x1D, NOSIZE, {ADDR24});
-        add("CALR", G::SGL, 0x1E, NOSIZE, {REL16});
-        add("LD", G::SGL, 0x20, B, {R, IMM});
-        add("PUSH", G::SGL, 0x28, W, {R});
-        add("LD", G::SGL, 0x30, W, {R, IMM});
-        add("PUSH", G::SGL, 0x38, L, {R});
-        add("LD", G::SGL, 0x40, L, {R, IMM});
-        add("POP", G::SGL, 0x48, W, {R});
-        add("POP", G::SGL, 0x58, L, {R});
-        add("JR", G::SGL, 0x60, NOSIZE, {CC, REL8});
-        add("JRL", G::SGL, 0x70, NOSIZE, {CC, REL16});
-        add("LDX", G::SGL, 0xF7, B, {PADDR8, IMM});
-        forms.back().ldx = true;
-        add("SWI", G::SGL, 0xF8, NOSIZE, {NUM3});
-
-        // [REG]: register operand, two bytes before any immediate.
-        add("LD", G::REG, 0x03, ALL, {r, IMM});
-        add("PUSH", G::REG, 0x04, ALL, {r});
-        add("POP", G::REG, 0x05, ALL, {r});
-        add("CPL", G::REG, 0x06, ALL, {r});
-        add("NEG", G::REG, 0x07, ALL, {r});
-        add("MUL", G::REG, 0x08, B | W, {rr_MUL, IMM});
-        add("MULS", G::REG, 0x09, B | W, {rr_MUL, IMM});
-        add("DIV", G::REG, 0x0A, B | W, {rr_MUL, IMM});
-        add("DIVS", G::REG, 0x0B, B | W, {rr_MUL, IMM});
-        add("LINK", G::REG, 0x0C, ALL, {r, DEC16});
-        add("UNLK", G::REG, 0x0D, ALL, {r});
-        add("BS1F", G::REG, 0x0E, ALL, {LIT, r}, {"A"});
-        add("BS1B", G::REG, 0x0F, ALL, {LIT, r}, {"A"});
-        add("DAA", G::REG, 0x10, ALL, {r});
-        add("EXTZ", G::REG, 0x12, ALL, {r});
-        add("EXTS", G::REG, 0x13, ALL, {r});
-        add("PAA", G::REG, 0x14, ALL, {r});
-        add("MIRR", G::REG, 0x16, ALL, {r});
-        add("MULA", G::REG, 0x19, ALL, {r});
-        add("DJNZ", G::REG, 0x1C, ALL, {r, REL8});
-        for (int i = 0; i < 5; ++i) add(carry_names[i], G::REG, 0x20 + i, ALL, {BIT4, r});
-        for (int i = 0; i < 5; ++i) add(carry_names[i], G::REG, 0x28 + i, ALL, {LIT, r}, {"A"});
-        add("LDC", G::REG, 0x2E, ALL, {CR, r});
-        add("LDC", G::REG, 0x2F, ALL, {r, CR});
-        const char* const bit_ops[5] = {"RES", "SET", "CHG", "BIT", "TSET"};
-        for (int i = 0; i < 5; ++i) add(bit_ops[i], G::REG, 0x30 + i, ALL, {BIT4, r});
-        add("MINC1", G::REG, 0x38, ALL, {MINC1, r});
-        add("MINC2", G::REG, 0x39, ALL, {MINC2, r});
-        add("MINC4", G::REG, 0x3A, ALL, {MINC4, r});
-        add("MDEC1", G::REG, 0x3C, ALL, {MINC1, r});
-        add("MDEC2", G::REG, 0x3D, ALL, {MINC2, r});
-        add("MDEC4", G::REG, 0x3E, ALL, {MINC4, r});
-        const char* const mul_names[4] = {"MUL", "MULS", "DIV", "DIVS"};
-        for (int i = 0; i < 4; ++i) add(mul_names[i], G::REG, 0x40 + 8 * i, B | W, {RR_MUL, r});
-        add("INC", G::REG, 0x60, ALL, {NUM3_8, r});
-        add("DEC", G::REG, 0x68, ALL, {NUM3_8, r});
-        add("SCC", G::REG, 0x70, ALL, {CC, r});
-        add("ADD", G::REG, 0x80, ALL, {R, r});
-        add("LD", G::REG, 0x88, ALL, {R, r});
-        add("ADC", G::REG, 0x90, ALL, {R, r});
-        add("LD", G::REG, 0x98, ALL, {r, R});
-        add("SUB", G::REG, 0xA0, ALL, {R, r});
-        add("LD", G::REG, 0xA8, ALL, {r, NUM3});
-        add("SBC", G::REG, 0xB0, ALL, {R, r});
-        add("EX", G::REG, 0xB8, ALL, {R, r});
-        add("AND", G::REG, 0xC0, ALL, {R, r});
-        for (int i = 0; i < 8; ++i) add(alu_names[i], G::REG, 0xC8 + i, ALL, {r, IMM});
-        add("XOR", G::REG, 0xD0, ALL, {R, r});
-        add("CP", G::REG, 0xD8, B | W, {r, NUM3});
-        add("OR", G::REG, 0xE0, ALL, {R, r});
-        for (int i = 0; i < 8; ++i) add(shift_names[i], G::REG, 0xE8 + i, ALL, {COUNT4, r});
-        add("CP", G::REG, 0xF0, ALL, {R, r});
-        for (int i = 0; i < 8; ++i) add(shift_names[i], G::REG, 0xF8 + i, ALL, {LIT, r}, {"A"});
-
-        // [SRC]: memory source at the size of the prefix.
-        add("PUSH", G::SRC, 0x04, ALL, {M});
-        add("RLD", G::SRC, 0x06, ALL, {LIT, M}, {"A"});
-        add("RRD", G::SRC, 0x07, ALL, {LIT, M}, {"A"});
-        const char* const block_names[4][2] = {{"LDI", "LDI.W"}, {"LDIR", "LDIR.W"}, {"LDD", "LDD.W"}, {"LDDR", "LDDR.W"}};
-        for (int i = 0; i < 4; ++i) {
-            const char* step = i < 2 ? "+)" : "-)";
-            for (int s = 0; s < 2; ++s) {
-                add(block_names[i][s], G::SRC, 0x10 + i, s ? W : B, {LIT, LIT},
-                    {std::string("(XDE") + step, std::string("(XHL") + step}, 3);
-                add(block_names[i][s], G::SRC, 0x10 + i, s ? W : B, {LIT, LIT},
-                    {std::string("(XIX") + step, std::string("(XIY") + step}, 5);
-            }
-        }
-        add("CPI", G::SRC, 0x14, ALL, {}, {}, 3);
-        add("CPIR", G::SRC, 0x15, B, {LIT, BLK_INC}, {"A"});
-        add("CPIR.W", G::SRC, 0x15, W, {LIT, BLK_INC}, {"WA"});
-        add("CPD", G::SRC, 0x16, B, {LIT, BLK_DEC}, {"A"});
-        add("CPD.W", G::SRC, 0x16, W, {LIT, BLK_DEC}, {"WA"});
-        add("CPDR", G::SRC, 0x17, B, {LIT, BLK_DEC}, {"A"});
-        add("CPDR.W", G::SRC, 0x17, W, {LIT, BLK_DEC}, {"WA"});
-        add("LD", G::SRC, 0x19, ALL, {PADDR16, M});
-        add("LD", G::SRC, 0x20, ALL, {R, M});
-        add("EX", G::SRC, 0x30, ALL, {M, R});
-        for (int i = 0; i < 8; ++i) add(alu_names[i], G::SRC, 0x38 + i, B | W, {M, IMM});
-        for (int i = 0; i < 4; ++i) add(mul_names[i], G::SRC, 0x40 + 8 * i, B | W, {RR_MUL, M});
-        add("INC", G::SRC, 0x60, B | W, {NUM3_8, M});
-        add("DEC", G::SRC, 0x68, B | W, {NUM3_8, M});
-        for (int i = 0; i < 8; ++i) add(shift_names[i], G::SRC, 0x78 + i, ALL, {M});
-        for (int i = 0; i < 8; ++i) {
-            add(alu_names[i], G::SRC, 0x80 + 16 * i, ALL, {R, M});
-            add(alu_names[i], G::SRC, 0x88 + 16 * i, ALL, {M, R});
-        }
-
-        // [DST]: memory destination; each row has its own fixed size.
-        add("LD", G::DST, 0x00, B, {M, IMM});
-        add("LD", G::DST, 0x02, W, {M, IMM});
-        add("POP.B", G::DST, 0x04, NOSIZE, {M});
-        add("POP.W", G::DST, 0x05, NOSIZE, {M});
-        add("LD.B", G::DST, 0x14, NOSIZE, {M, PADDR16});
-        add("LD.W", G::DST, 0x16, NOSIZE, {M, PADDR16});
-        add("LDA", G::DST, 0x20, W, {R, MB});
-        for (int i = 0; i < 5; ++i) add(carry_names[i], G::DST, 0x28 + i, NOSIZE, {LIT, M}, {"A"});
-        add("LDA", G::DST, 0x30, L, {R, MB});
-        add("LD", G::DST, 0x40, B, {M, R});
-        add("LD", G::DST, 0x50, W, {M, R});
-        add("LD", G::DST, 0x60, L, {M, R});
-        const char* const mem_bit_ops[10] = {"ANDCF", "ORCF", "XORCF", "LDCF", "STCF",
-                                             "TSET", "RES", "SET", "CHG", "BIT"};
-        for (int i = 0; i < 10; ++i) add(mem_bit_ops[i], G::DST, 0x80 + 8 * i, NOSIZE, {NUM3, M});
-        add("JP", G::DST, 0xD0, NOSIZE, {CC, MB});
-        add("CALL", G::DST, 0xE0, NOSIZE, {CC, MB});
-        add("RET", G::DST, 0xF0, NOSIZE, {CC}, {}, 0); // decodes an addressing prefix it ignores: (XWA)
-
+        // [SGL] first: the shortest encodings, tried before the others.
+        for (InstructionTable t : {InstructionTable::Sgl, InstructionTable::Reg, InstructionTable::Src, InstructionTable::Dst})
+            for (const InstructionRow& row : instruction_rows(t)) forms.push_back(form_of(t, row));
         for (int i = 0; i < int(forms.size()); ++i) by_mnemonic[forms[i].mnemonic].push_back(i);
     }
 };
@@ -244,14 +117,6 @@ const FormTable& form_table()
 // ---------------------------------------------------------------------------
 // Operand text helpers
 // ---------------------------------------------------------------------------
-
-std::string squeeze_upper(std::string_view s)
-{
-    std::string out;
-    for (char c : s)
-        if (!std::isspace(static_cast<unsigned char>(c))) out += char(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 bool word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
 
@@ -489,20 +354,46 @@ struct Matcher {
         return true;
     }
 
-    bool operand(const Form& f, Kind kind, std::string_view text, Build& b, int& lit_index)
+    // Register of a 3-bit field at a size: into the first byte in [SGL], the second otherwise.
+    bool field_operand(const Form& f, std::string_view text, int size, Build& b)
     {
-        uint8_t& field = f.group == Group::SGL ? b.first_or : b.second_or;
+        const int k = field_register(text, size);
+        if (k < 0) return shape();
+        (f.table == InstructionTable::Sgl ? b.first_or : b.second_or) |= uint8_t(k);
+        return true;
+    }
+
+    bool operand(const Form& f, const Piece& p, std::string_view text, Build& b)
+    {
+        uint8_t& field = f.table == InstructionTable::Sgl ? b.first_or : b.second_or;
         std::string_view inner;
         int64_t n = 0;
-        switch (kind) {
-        case LIT: return squeeze_upper(text) == f.lits[size_t(lit_index++)] || shape();
-        case R: {
-            const int k = field_register(text, b.size);
-            if (k < 0) return shape();
-            field |= uint8_t(k);
-            return true;
+        if (p.op == Operand::None) return squeeze_upper(text) == p.text || shape();
+        if (p.shape == Shape::Paren) {
+            if (!parenthesized(text, inner)) return shape();
+        } else {
+            inner = text;
         }
-        case RR_MUL: {
+        switch (p.op) {
+        case Operand::None:
+        case Operand::Skip8: return shape();
+        case Operand::RegR: return field_operand(f, text, b.size, b);
+        case Operand::Reg8R:
+        case Operand::Reg8First: return field_operand(f, text, SIZE_BYTE, b);
+        case Operand::Reg16R:
+        case Operand::Reg16First: return field_operand(f, text, SIZE_WORD, b);
+        case Operand::Reg32R:
+        case Operand::Reg32First:
+            if (p.shape == Shape::ParenInc || p.shape == Shape::ParenDec) {
+                // (XHL+), (XIX-): the pointer is the prefix's register field.
+                const std::string t = squeeze_upper(text);
+                const char step = p.shape == Shape::ParenInc ? '+' : '-';
+                if (t.size() < 4 || t.front() != '(' || t[t.size() - 2] != step || t.back() != ')') return shape();
+                b.block_low = field_register(t.substr(1, t.size() - 3), SIZE_LONG);
+                return b.block_low >= 0 || shape();
+            }
+            return field_operand(f, text, SIZE_LONG, b);
+        case Operand::DoubleR: {
             int k = -1;
             if (b.size == SIZE_BYTE) {
                 static const char* const pairs[4] = {"WA", "BC", "DE", "HL"};
@@ -515,102 +406,87 @@ struct Matcher {
             b.second_or |= uint8_t(k);
             return true;
         }
-        case r:
+        case Operand::Regr:
             b.r_field = field_register(text, b.size);
             if (b.r_field < 0) b.r_code = code_register(text, b.size);
             return b.r_field >= 0 || b.r_code >= 0 || shape();
-        case rr_MUL:
-            // Byte size: WA BC DE HL (odd fields) or W B D H (even fields, as
-            // printed), or a word register code; word size: XWA ... XSP or a long code.
+        case Operand::Doubler:
+            // Byte size: WA BC DE HL (the odd fields) or a word register code after
+            // 0xC7; word size: XWA ... XSP or a long register code after 0xD7.
             if (b.size == SIZE_BYTE) {
-                static const char* const names[8] = {"W", "WA", "B", "BC", "D", "DE", "H", "HL"};
-                for (int k = 0; k < 8; ++k)
-                    if (upper_case(text) == names[k]) b.r_field = k;
+                static const char* const pairs[8] = {nullptr, "WA", nullptr, "BC", nullptr, "DE", nullptr, "HL"};
+                for (int k = 1; k < 8; k += 2)
+                    if (upper_case(text) == pairs[k]) b.r_field = k;
                 if (b.r_field < 0) b.r_code = code_register(text, SIZE_WORD);
             } else {
                 b.r_field = field_register(text, SIZE_LONG);
                 if (b.r_field < 0) b.r_code = code_register(text, SIZE_LONG);
             }
             return b.r_field >= 0 || b.r_code >= 0 || shape();
-        case M:
-            if (!parenthesized(text, inner)) return shape();
-            if (!memory(inner, b.mem)) return false;
-            b.has_mem = true;
-            b.penalty += b.mem.penalty;
-            return true;
-        case MB:
-            // Printed bare; the parenthesized spelling is taken as well.
-            if (!parenthesized(text, inner)) inner = text;
+        case Operand::Mem:
+            // Printed bare after LDA, JP cc and CALL cc; the parenthesized spelling is taken there as well.
+            if (p.shape == Shape::Bare && !parenthesized(text, inner)) inner = text;
             if (inner.empty() || !memory(inner, b.mem)) return false;
             b.has_mem = true;
             b.penalty += b.mem.penalty;
             return true;
-        case BLK_INC:
-        case BLK_DEC: {
-            const std::string t = squeeze_upper(text);
-            const char step = kind == BLK_INC ? '+' : '-';
-            if (t.size() < 4 || t.front() != '(' || t[t.size() - 2] != step || t.back() != ')') return shape();
-            b.block_low = field_register(t.substr(1, t.size() - 3), SIZE_LONG);
-            return b.block_low >= 0 || shape();
+        case Operand::Imm8:
+        case Operand::Imm16:
+        case Operand::Imm32: {
+            const int width = p.op == Operand::Imm8 ? 1 : p.op == Operand::Imm16 ? 2 : 4;
+            if (p.conversion != 'd') return immediate(inner, width, b);
+            if (!decimal(inner, width == 1 ? 0 : -32768, width == 1 ? 255 : 65535, n, b)) return false;
+            put(b.tail, n, width);
+            return true;
         }
-        case IMM: return immediate(text, b.size == SIZE_LONG ? 4 : b.size + 1, b);
-        case PADDR8:
-        case PADDR16:
-            if (!parenthesized(text, inner)) return shape();
-            return address_value(inner, kind == PADDR8 ? 1 : 2, b);
-        case ADDR16: return address_value(text, 2, b);
-        case ADDR24: return address_value(text, 3, b);
-        case DEC8:
-            if (!decimal(text, 0, 255, n, b)) return false;
-            put(b.tail, n, 1);
-            return true;
-        case DEC16:
-            if (!decimal(text, -32768, 65535, n, b)) return false;
-            put(b.tail, n, 2);
-            return true;
-        case NUM3:
+        case Operand::Addr8: return address_value(inner, 1, b);
+        case Operand::Addr16: return address_value(inner, 2, b);
+        case Operand::Addr24: return address_value(inner, 3, b);
+        case Operand::First3:
+        case Operand::Second3:
             if (!decimal(text, 0, 7, n, b)) return false;
             field |= uint8_t(n);
             return true;
-        case NUM3_8:
+        case Operand::Count3: // INC/DEC: 8 is written as 0
             if (!decimal(text, 0, 8, n, b)) return false;
             field |= uint8_t(n & 7);
             return true;
-        case BIT4:
+        case Operand::Bit4:
             if (!decimal(text, 0, 15, n, b)) return false;
             put(b.tail, n, 1);
             return true;
-        case COUNT4:
+        case Operand::Count4: // a shift count of 16 is written as 0
             if (!decimal(text, 0, 16, n, b)) return false;
             put(b.tail, n & 15, 1);
             return true;
-        case MINC1:
-        case MINC2:
-        case MINC4: {
-            const int step = kind == MINC1 ? 1 : kind == MINC2 ? 2 : 4;
+        case Operand::Minc1:
+        case Operand::Minc2:
+        case Operand::Minc4: {
+            const int step = p.op == Operand::Minc1 ? 1 : p.op == Operand::Minc2 ? 2 : 4;
             if (!decimal(text, step, 0xFFFF + step, n, b)) return false;
             put(b.tail, n - step, 2);
             return true;
         }
-        case CC: {
+        case Operand::CondFirst:
+        case Operand::CondSecond: {
             const int cc = condition_code(text);
             if (cc < 0) return shape();
             field |= uint8_t(cc);
             return true;
         }
-        case CR: {
+        case Operand::Control: {
             const int code = control_register(text, b.size);
             if (code < 0) return shape();
             put(b.tail, code, 1);
             return true;
         }
-        case REL8:
-        case REL16: {
+        case Operand::Rel8:
+        case Operand::Rel16: {
             ExprValue v;
             if (!value(text, v)) return false;
             if (!fits(v, INT32_MIN, UINT32_MAX)) return range("target " + hex_text(v.value) + " out of range");
             b.has_rel = true;
-            b.rel_width = kind == REL8 ? 1 : 2;
+            b.rel_width = p.op == Operand::Rel8 ? 1 : 2;
             b.rel_offset = b.tail.size();
             b.rel_target = v.value;
             b.rel_known = v.known;
@@ -621,43 +497,49 @@ struct Matcher {
         return shape();
     }
 
-    // All bytes of a matched form, or false when a relative target is out of reach.
+    // All bytes of a matched form, or false when a relative target is out of reach or the
+    // first byte is not one the row stands for.
     bool assemble(const Form& f, Build& b, std::vector<uint8_t>& out)
     {
         out.clear();
         const int s = b.size < 0 ? 0 : b.size;
-        switch (f.group) {
-        case Group::SGL:
-            out.push_back(uint8_t(f.opcode | b.first_or));
-            if (f.ldx) {
-                // Bytes 0, address, 0, value, 0: the CPU reads the second and the fourth.
-                const std::vector<uint8_t> t = b.tail;
-                b.tail = {0, t[0], 0, t[1], 0};
-            }
+        const InstructionRow& row = *f.row;
+        switch (f.table) {
+        case InstructionTable::Sgl:
+            out.push_back(uint8_t(row.first | b.first_or));
             break;
-        case Group::SRC:
-        case Group::DST: {
-            const int reg_base = f.group == Group::DST ? 0xB0 : 0x80 + 0x10 * s;
-            const int ext_base = f.group == Group::DST ? 0xF0 : 0xC0 + 0x10 * s;
+        case InstructionTable::Src:
+        case InstructionTable::Dst: {
+            const bool dst = f.table == InstructionTable::Dst;
+            const int reg_base = dst ? 0xB0 : 0x80 + 0x10 * s;
+            const int ext_base = dst ? 0xF0 : 0xC0 + 0x10 * s;
             if (b.has_mem) {
                 out.push_back(uint8_t((b.mem.extended ? ext_base : reg_base) + b.mem.low));
                 out.insert(out.end(), b.mem.bytes.begin(), b.mem.bytes.end());
             } else {
-                out.push_back(uint8_t(reg_base + (b.block_low >= 0 ? b.block_low : f.low)));
+                // No memory operand in the text: the block compare pointer, the pair the
+                // row names ((XIX) for IS5), else (XHL) in [SRC] as CPI's pointer; RET cc
+                // decodes an operand it ignores, (XWA).
+                const int low = b.block_low >= 0                      ? b.block_low
+                                : row.rule == FirstByteRule::Is5      ? 5
+                                : dst                                 ? 0
+                                                                      : 3;
+                out.push_back(uint8_t(reg_base + low));
             }
-            out.push_back(uint8_t(f.opcode | b.second_or));
+            out.push_back(uint8_t(row.first | b.second_or));
             break;
         }
-        case Group::REG:
+        case InstructionTable::Reg:
             if (b.r_field >= 0) {
                 out.push_back(uint8_t(0xC8 + 0x10 * s + b.r_field));
             } else {
                 out.push_back(uint8_t(0xC7 + 0x10 * s));
                 out.push_back(uint8_t(b.r_code));
             }
-            out.push_back(uint8_t(f.opcode | b.second_or));
+            out.push_back(uint8_t(row.first | b.second_or));
             break;
         }
+        if (f.table != InstructionTable::Sgl && !first_byte_fits(row.rule, out[0])) return shape();
         const size_t tail_start = out.size();
         out.insert(out.end(), b.tail.begin(), b.tail.end());
         if (b.has_rel) {
@@ -746,15 +628,22 @@ EncodeStatus encode_instruction(std::string_view mnemonic, std::string_view oper
     int best_penalty = 0;
     std::vector<uint8_t> bytes;
     auto consider = [&](const Form& f, int suffix_size) {
-        if (f.kinds.size() != ops.size()) return;
-        for (int size = -1; size < 3; ++size) {
-            if (size < 0 ? f.sizes != NOSIZE : !(f.sizes & (1 << size))) continue;
+        if (f.pieces.size() != ops.size()) return;
+        // [SRC] and [REG] forms at each size they stand for; [SGL] and [DST] at the size
+        // their own registers or immediate name (none: no size suffix fits them).
+        const bool sized = f.table == InstructionTable::Src || f.table == InstructionTable::Reg;
+        for (int size = sized ? 0 : f.implied_size; size < (sized ? 3 : f.implied_size + 1); ++size) {
+            if (sized && !(f.row->sizes >> size & 1)) continue;
             if (suffix_size >= 0 && size != suffix_size) continue;
             Build b;
             b.size = size;
-            int lit_index = 0;
             bool ok = true;
-            for (size_t i = 0; ok && i < ops.size(); ++i) ok = m.operand(f, f.kinds[i], ops[i], b, lit_index);
+            for (size_t i = 0; ok && i < ops.size(); ++i) {
+                const Piece& p = f.pieces[i];
+                for (int k = 0; k < p.skips_before; ++k) b.tail.push_back(0);
+                ok = m.operand(f, p, ops[i], b);
+            }
+            for (int k = 0; k < f.trailing_skips; ++k) b.tail.push_back(0);
             if (!ok || !m.assemble(f, b, bytes)) continue;
             // Best: fewest differences in how numbers are written, then the
             // shortest; while sizes settle, nothing shorter than min_length.

@@ -9,8 +9,7 @@
 #include <string>
 #include <string_view>
 
-// Size numbers used throughout the assembler: 0 byte, 1 word, 2 long word.
-constexpr int SIZE_BYTE = 0, SIZE_WORD = 1, SIZE_LONG = 2;
+#include "cpu/instructions.h" // the operand sizes SIZE_BYTE, SIZE_WORD, SIZE_LONG
 
 // Register of a 3-bit opcode field in the current bank (W A B C D E H L,
 // WA ... SP, XWA ... XSP): the field 0-7, or -1.

@@ -3,7 +3,7 @@
 // gives exit status 1 and no output file.
 //
 //   varnel-asm -o demo.ngc demo.s
-//   varnel-asm -o system.bin --size 65536 -I firmware firmware/system.s
+//   varnel-asm -o system.bin --origin 0xFF0000 --size 65536 -I firmware firmware/system_rom.s
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>

@@ -192,7 +192,6 @@ TEST(AssemblerEncoding, RegisterTable)
         {"POP RA0", A0, {0xC7, 0x00, 0x05}},
         {"CPL A'", A0, {0xC7, 0xD0, 0x06}},
         {"NEG HL'", A0, {0xD7, 0xDC, 0x07}},
-        {"MUL W,0x05", A0, {0xC8, 0x08, 0x05}},
         {"MUL WA,0x05", A0, {0xC9, 0x08, 0x05}},
         {"MUL IX,0x05", A0, {0xC7, 0xF0, 0x08, 0x05}},
         {"MUL XBC,0x1234", A0, {0xD9, 0x08, 0x34, 0x12}},
@@ -343,7 +342,8 @@ TEST(AssemblerEncoding, ReportsWhyALineDoesNotAssemble)
         {"FOO A", "unknown mnemonic 'FOO'"},
         {"LD A,XWA", "bad operands for LD: 'A,XWA'"},
         {"LD.w A,0x12", "bad operands for LD.W"},
-        {"MUL A,0x05", "bad operands for MUL"},   // byte MUL names the pair (WA) or W/B/D/H
+        {"MUL A,0x05", "bad operands for MUL"},   // byte MUL names the pair (WA)
+        {"MUL W,0x05", "bad operands for MUL"},   // an even byte field has no pair: the CPU reads no immediate
         {"MUL A,(XBC)", "bad operands for MUL"},   // likewise with a memory operand
         {"LDA A,XIX", "bad operands for LDA"},
         {"LD A,(XIX ++3)", "bad operands for LD"},

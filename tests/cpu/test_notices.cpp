@@ -114,6 +114,7 @@ TEST_F(Notices, TextsAndOrderUnderEachFilter)
             machine_reset();
             set_XSP(STACK_TOP);
             write_reg_long(0, 0x1000);
+            write_reg_word(1, 1); // BC = 1: LDDR and CPDR end after their one element
             filter_instr = filters & 1;
             filter_flags = (filters >> 1) & 1;
             filter_cycle = (filters >> 2) & 1;

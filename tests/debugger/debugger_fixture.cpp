@@ -9,36 +9,15 @@
 #include "platform/headless/headless.h"
 #include "resources/debugger_dialog.h"
 
-Disassembly disassemble_at(uint32_t address)
-{
-    const uint32_t saved = regs.PC;
-    regs.PC = address;
-    memory_exception_raised = false;
-    instruction_alert = false;
-    memory_exceptions_muted = true;
-    Disassembly d{disassemble(), memory_exception_raised};
-    memory_exceptions_muted = false;
-    memory_exception_raised = false;
-    regs.PC = saved;
-    return d;
-}
-
 std::vector<ListedLine> list_from(uint32_t address, int max)
 {
-    const uint32_t saved = regs.PC;
-    regs.PC = address;
-    memory_exception_raised = false;
-    memory_exceptions_muted = true;
     std::vector<ListedLine> lines;
     for (int i = 0; i < max; ++i) {
-        const uint32_t at = regs.PC;
-        std::string line = disassemble();
-        if (memory_exception_raised) break;
-        lines.push_back({at, line});
+        const uint32_t at = address;
+        const Disassembly d = disassemble_at(address);
+        if (d.unreadable) break;
+        lines.push_back({at, d.line});
     }
-    memory_exceptions_muted = false;
-    memory_exception_raised = false;
-    regs.PC = saved;
     return lines;
 }
 

@@ -8,13 +8,10 @@
 #include "platform/platform.h"
 #include "tests/support/machine_fixture.h"
 
-// One disassembly made under the debugger's calling convention (PC saved and
-// restored, exceptions muted), so expectations hold for any disassembler.
-struct Disassembly {
-    std::string line;
-    bool faulted;
-};
-Disassembly disassemble_at(uint32_t address);
+#include "debugger/disassembler.h"
+
+// One disassembly as the debugger makes them (exceptions noticed, not logged).
+inline Disassembly listed_at(uint32_t address) { return disassemble_at(address); }
 // Consecutive disassemblies from an address, ending before the first that
 // faults or after max lines; each with its address.
 struct ListedLine {

@@ -54,7 +54,7 @@ TEST_F(CodeViewer, HistoryShowsTheLastEightStepsOldestFirst)
 {
     load_nop_loop();
     click(IDC_STEP);
-    EXPECT_EQ(history(), (Lines{"    " + disassemble_at(0x4000).line}));
+    EXPECT_EQ(history(), (Lines{"    " + listed_at(0x4000).line}));
     EXPECT_EQ(listing(), expected_listing(0x4001));
 
     std::vector<uint32_t> stepped = {0x4000};
@@ -63,7 +63,7 @@ TEST_F(CodeViewer, HistoryShowsTheLastEightStepsOldestFirst)
         click(IDC_STEP);
     }
     Lines want;
-    for (size_t i = stepped.size() - 8; i < stepped.size(); ++i) want.push_back("    " + disassemble_at(stepped[i]).line);
+    for (size_t i = stepped.size() - 8; i < stepped.size(); ++i) want.push_back("    " + listed_at(stepped[i]).line);
     EXPECT_EQ(history(), want);
     EXPECT_EQ(listing()[0].rfind("==> ", 0), 0u);
     EXPECT_EQ(listing(), expected_listing(regs.PC));
@@ -105,8 +105,8 @@ TEST_F(CodeViewer, GoShowsNoticesAndTheNextStopOnlyThatRun)
     EXPECT_EQ(address_entry(), ""); // clicks do nothing while running
 
     ASSERT_TRUE(run_until_stopped(10));
-    EXPECT_EQ(history(), (Lines{"    " + disassemble_at(0x4000).line, "    " + disassemble_at(0x4001).line,
-                                "    " + disassemble_at(0x4002).line}));
+    EXPECT_EQ(history(), (Lines{"    " + listed_at(0x4000).line, "    " + listed_at(0x4001).line,
+                                "    " + listed_at(0x4002).line}));
     EXPECT_EQ(listing(), expected_listing(0x4003));
 }
 
@@ -153,7 +153,7 @@ TEST_F(CodeViewer, UnreadableHistoryLeavesTheHistoryOnce)
     click(IDC_STEP);
     regs.PC = 0xC000;
     click(IDC_STEP);
-    const std::string first = "    " + disassemble_at(0x4000).line;
+    const std::string first = "    " + listed_at(0x4000).line;
     EXPECT_EQ(history(), (Lines{first, "    ???: Bad Execution Address"}));
     EXPECT_EQ(instruction_history()[1], -1);
 

@@ -60,7 +60,7 @@ TEST_F(RunMode, GoWhileRunningChangesNothing)
 TEST_F(RunMode, StepExecutesOneInstructionAndLogsIt)
 {
     load_nop_loop();
-    const Disassembly d = disassemble_at(0x4000);
+    const Disassembly d = listed_at(0x4000);
     click(IDC_STEP);
     EXPECT_EQ(regs.PC, 0x4001u);
     EXPECT_FALSE(debugger_running);
@@ -227,14 +227,14 @@ TEST_F(StopReason, MemoryExceptionOfAReadableInstructionShowsIt)
     // A JR whose displacement byte lies just past the end of RAM.
     load_program(0xBFFF, {0x68});
     filter_mem = 1;
-    const Disassembly d = disassemble_at(0xBFFF);
+    const Disassembly d = listed_at(0xBFFF);
     click(IDC_GO);
     ASSERT_TRUE(run_until_stopped(1));
     const Lines lines = new_log_lines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "Memory Exception: Read from 00C000");
     const int reason = int(lines.size()) - 3;
-    if (d.faulted) {
+    if (d.unreadable) {
         // A disassembler that reads the displacement cannot show the instruction.
         EXPECT_EQ(Lines(lines.begin() + 1, lines.end()),
                   (Lines{"Stopped due to memory exception caused at 0x00BFFF", ""}));
@@ -251,7 +251,7 @@ TEST_F(StopReason, MemoryExceptionOfAReadableInstructionShowsIt)
 TEST_F(StopReason, InstructionAlertStopsWithTheInstruction)
 {
     load_program(0x4000, {0x00, 0x1F, 0x00}); // 0x1F is no TLCS-900/H instruction
-    const Disassembly d = disassemble_at(0x4001);
+    const Disassembly d = listed_at(0x4001);
     click(IDC_GO);
     EXPECT_FALSE(run_until_stopped(20)) << "filter_instr off: unknown instructions are skipped";
 
@@ -272,7 +272,7 @@ TEST_F(StopReason, IncorrectTimingStopsAfterTheFirstInexactInstruction)
 {
     // NOP (timing exact), NOP, LD A,0x12 (LDB: no exact timing), NOP.
     load_program(0x4000, {0x00, 0x00, 0x21, 0x12, 0x00});
-    const Disassembly d = disassemble_at(0x4002);
+    const Disassembly d = listed_at(0x4002);
     filter_cycle = 1;
     clear_log();
     click(IDC_GO);

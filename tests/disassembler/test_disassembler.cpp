@@ -134,7 +134,6 @@ TEST_F(Disassembler, NamesControlRegistersBySizeAndCode)
 TEST_F(Disassembler, NamesDoubleWidthRegistersOfMultiplyAndDivide)
 {
     expect_texts({
-        {{0xC8, 0x08, 0x05}, "MUL W,0x05"}, // an even byte field keeps its name
         {{0xC9, 0x08, 0x05}, "MUL WA,0x05"},
         {{0xCF, 0x0B, 0x05}, "DIVS HL,0x05"},
         {{0xC9, 0x40}, "MUL ???,A"},       // R = W, even
@@ -202,7 +201,10 @@ TEST_F(Disassembler, UnknownCodesConsumeOnlyWhatWasFetched)
         {{0xC8, 0x00}, "unknown reg instr. 00", 2},
         {{0xE7, 0x31, 0x3F}, "unknown reg instr. 3F", 3},
         {{0xA3, 0x10}, "unknown", 2},       // LDI has no long form
-        {{0x80, 0x10}, "unknown", 2},       // nor a pair for a low nibble other than 3 and 5
+        {{0x80, 0x10}, "LDI (XDE+),(XHL+)", 2}, // every low nibble but 5 takes the XDE/XHL pair
+        {{0xC8, 0x08, 0x05}, "unknown", 2}, // MUL by an immediate into W: the CPU reads no immediate
+        {{0xE9, 0x33, 0x05}, "unknown", 2}, // BIT #,r at long size reads no bit number
+        {{0xA0, 0x19, 0x05, 0x00}, "unknown", 2}, // LD (nn),(mem) at long size reads no address
         {{0xA1, 0x38, 0x12}, "unknown", 2}, // memory-immediate ALU: byte and word only
         {{0xE9, 0xDD}, "unknown", 2},       // CP r,#3: byte and word only
     };

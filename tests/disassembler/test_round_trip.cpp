@@ -8,7 +8,7 @@
 
 #include "cpu/registers.h"
 #include "debugger/disassembler.h"
-#include "debugger/disassembler_tables.h"
+#include "cpu/instructions.h"
 #include "tests/disassembler/disassembler_fixture.h"
 #include "tools/assembler.h"
 

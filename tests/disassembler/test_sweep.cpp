@@ -9,7 +9,7 @@
 #include "cpu/fetch.h"
 #include "cpu/registers.h"
 #include "debugger/disassembler.h"
-#include "debugger/disassembler_tables.h"
+#include "cpu/instructions.h"
 #include "memory/memory.h"
 #include "tests/disassembler/disassembler_fixture.h"
 
@@ -45,27 +45,22 @@ bool is_text_operand(Operand op)
 
 // Codes of a table without an entry, as the hardware description lists them.
 struct Gaps {
-    TextTable table;
+    InstructionTable table;
     std::vector<std::pair<int, int>> ranges;
 };
 const Gaps gaps[] = {
-    {TextTable::Sgl, {{0x1F, 0x1F}, {0x50, 0x57}, {0xC6, 0xC6}, {0xD6, 0xD6}, {0xE6, 0xE6}, {0xF6, 0xF6}}},
-    {TextTable::Src, {{0x00, 0x03}, {0x05, 0x05}, {0x08, 0x0F}, {0x18, 0x18}, {0x1A, 0x1F}, {0x28, 0x2F}, {0x70, 0x77}}},
-    {TextTable::Dst, {{0x01, 0x01}, {0x03, 0x03}, {0x06, 0x13}, {0x15, 0x15}, {0x17, 0x1F}, {0x2D, 0x2F},
+    {InstructionTable::Sgl, {{0x1F, 0x1F}, {0x50, 0x57}, {0xC6, 0xC6}, {0xD6, 0xD6}, {0xE6, 0xE6}, {0xF6, 0xF6}}},
+    {InstructionTable::Src, {{0x00, 0x03}, {0x05, 0x05}, {0x08, 0x0F}, {0x18, 0x18}, {0x1A, 0x1F}, {0x28, 0x2F}, {0x70, 0x77}}},
+    {InstructionTable::Dst, {{0x01, 0x01}, {0x03, 0x03}, {0x06, 0x13}, {0x15, 0x15}, {0x17, 0x1F}, {0x2D, 0x2F},
                       {0x38, 0x3F}, {0x48, 0x4F}, {0x58, 0x5F}, {0x68, 0x7F}}},
-    {TextTable::Reg, {{0x00, 0x02}, {0x11, 0x11}, {0x15, 0x15}, {0x17, 0x18}, {0x1A, 0x1B}, {0x1D, 0x1F},
+    {InstructionTable::Reg, {{0x00, 0x02}, {0x11, 0x11}, {0x15, 0x15}, {0x17, 0x18}, {0x1A, 0x1B}, {0x1D, 0x1F},
                       {0x25, 0x27}, {0x2D, 0x2D}, {0x35, 0x37}, {0x3B, 0x3B}, {0x3F, 0x3F}}},
 };
 
-bool knows(TextTable table, uint8_t code)
+bool knows(InstructionTable table, uint8_t code)
 {
-    switch (table) {
-    case TextTable::Sgl: return disassembler_knows_sgl(code);
-    case TextTable::Src: return disassembler_knows_src(code);
-    case TextTable::Dst: return disassembler_knows_dst(code);
-    case TextTable::Reg: return disassembler_knows_reg(code);
-    }
-    return false;
+    if (table == InstructionTable::Sgl && first_byte_group(code).group != Group::None) return true;
+    return !instruction_forms(table, code).empty();
 }
 
 constexpr uint32_t SWEEP_ADDRESS = 0x4000;
@@ -114,10 +109,10 @@ using DisassemblerTables = DisassemblerTest;
 TEST_F(DisassemblerTables, EveryRowFormatMatchesItsOperands)
 {
     std::set<std::string> used;
-    for (TextTable table : {TextTable::Sgl, TextTable::Src, TextTable::Dst, TextTable::Reg}) {
-        const auto rows = text_rows(table);
+    for (InstructionTable table : {InstructionTable::Sgl, InstructionTable::Src, InstructionTable::Dst, InstructionTable::Reg}) {
+        const auto rows = instruction_rows(table);
         int previous_first = -1;
-        for (const TextRow& row : rows) {
+        for (const InstructionRow& row : rows) {
             SCOPED_TRACE(row.format);
             EXPECT_LE(row.first, row.last);
             EXPECT_GE(int(row.first), previous_first) << "rows in slot order";
@@ -140,10 +135,10 @@ TEST_F(DisassemblerTables, EveryRowFormatMatchesItsOperands)
         // Each slot's rows are exactly the rows whose range holds it.
         for (int slot = 0; slot < 256; ++slot) {
             size_t holding = 0;
-            for (const TextRow& row : rows) holding += row.first <= slot && slot <= row.last;
-            const auto forms = text_forms(table, uint8_t(slot));
+            for (const InstructionRow& row : rows) holding += row.first <= slot && slot <= row.last;
+            const auto forms = instruction_forms(table, uint8_t(slot));
             EXPECT_EQ(forms.size(), holding) << "slot " << slot;
-            for (const TextRow& row : forms) EXPECT_TRUE(row.first <= slot && slot <= row.last);
+            for (const InstructionRow& row : forms) EXPECT_TRUE(row.first <= slot && slot <= row.last);
         }
     }
     EXPECT_EQ(used, mnemonics);
@@ -184,12 +179,10 @@ TEST_F(DisassemblerTables, SweepOfEveryFirstAndSecondByteGivesWellFormedLines)
 
                 // "Has an entry" on both levels agrees with what the text says.
                 if (group.group == Group::None) {
-                    EXPECT_EQ(text == "unknown", !disassembler_knows_sgl(uint8_t(first))) << first;
+                    EXPECT_EQ(text == "unknown", !knows(InstructionTable::Sgl, uint8_t(first))) << first;
                     continue;
                 }
-                const TextTable table = group.group == Group::Src   ? TextTable::Src
-                                        : group.group == Group::Dst ? TextTable::Dst
-                                                                    : TextTable::Reg;
+                const InstructionTable table = table_of(group.group);
                 const bool listed_unknown = text.rfind("unknown ", 0) == 0;
                 EXPECT_EQ(listed_unknown, !knows(table, uint8_t(second))) << hex_bytes(bytes);
             }

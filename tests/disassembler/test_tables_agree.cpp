@@ -1,30 +1,32 @@
-// The disassembler's tables must know exactly the codes the CPU's decode tables know: one
-// sweep over every first byte and every second byte of each group, comparing "has an entry".
+// The interpreter's dispatch tables are built from the instruction list: a code has a
+// handler exactly where the list has rows for it, in each of the four tables.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "cpu/decoder.h"
-#include "debugger/disassembler.h"
+#include "cpu/instructions.h"
 
-TEST(DisassemblerAndCpuTables, KnowTheSameCodes)
+TEST(InterpreterTables, HaveAHandlerExactlyWhereTheListHasRows)
 {
-    struct TablePair {
+    struct Table {
         const char* name;
+        InstructionTable table;
         bool (*cpu)(uint8_t);
-        bool (*disassembler)(uint8_t);
     };
-    const TablePair pairs[] = {
-        {"SGL", has_sgl_handler, disassembler_knows_sgl},
-        {"SRC", has_src_handler, disassembler_knows_src},
-        {"DST", has_dst_handler, disassembler_knows_dst},
-        {"REG", has_reg_handler, disassembler_knows_reg},
+    const Table tables[] = {
+        {"SGL", InstructionTable::Sgl, has_sgl_handler},
+        {"SRC", InstructionTable::Src, has_src_handler},
+        {"DST", InstructionTable::Dst, has_dst_handler},
+        {"REG", InstructionTable::Reg, has_reg_handler},
     };
-    for (const TablePair& t : pairs) {
+    for (const Table& t : tables) {
         int known = 0;
         for (int code = 0; code < 256; ++code) {
-            EXPECT_EQ(t.cpu(uint8_t(code)), t.disassembler(uint8_t(code))) << "[" << t.name << "] code " << code;
-            known += t.cpu(uint8_t(code));
+            const bool prefix = t.table == InstructionTable::Sgl && first_byte_group(uint8_t(code)).group != Group::None;
+            const bool listed = prefix || !instruction_forms(t.table, uint8_t(code)).empty();
+            EXPECT_EQ(t.cpu(uint8_t(code)), listed) << "[" << t.name << "] code " << code;
+            known += listed;
         }
         EXPECT_GT(known, 100) << t.name; // both sides empty would agree too
     }

@@ -300,7 +300,13 @@ ConsoleResult cmd_frames(Console& console, const Args& args, std::string_view)
     unsigned long long n = 1;
     ConsoleResult r = ConsoleResult::Ok;
     if (args.size() > 1 && !number_arg(console, args[1], n, r)) return r;
+    // Only the last frame can be looked at (screenshot, pixel, the viewers): the
+    // ones before are run without drawing their lines.
+    struct DrawAgain {
+        ~DrawAgain() { draw_lines = true; }
+    } draw_again;
     for (unsigned long long f = 0; f < n; ++f) {
+        draw_lines = f + 1 == n;
         const uint64_t target = vblank_frames + 1;
         unsigned long long steps = 0;
         while (vblank_frames < target) {

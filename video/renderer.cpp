@@ -6,6 +6,7 @@
 #include "memory/memory.h"
 
 uint32_t frame_buffer[SCREEN_HEIGHT * SCREEN_WIDTH];
+bool draw_lines = true;
 
 using namespace video;
 
@@ -128,6 +129,7 @@ void draw_sprites()
 
 void render_scanline()
 {
+    if (!draw_lines) return;
     latch_video_registers();
     uint32_t* const row = row_pixels;
     const uint32_t outside = outside_pixel();

@@ -21,4 +21,9 @@ constexpr int SCREEN_HEIGHT = 152;
 extern uint32_t frame_buffer[SCREEN_HEIGHT * SCREEN_WIDTH];
 
 // Draws line internal_ram[0x8009], which the caller keeps within 0-151.
+// Does nothing while draw_lines is false.
 void render_scanline();
+
+// False while nobody will look at the lines drawn (varnel-cli's `frames` before its
+// last frame). Drawing only reads the machine, so skipping it changes nothing else.
+extern bool draw_lines;

@@ -1,0 +1,93 @@
+// Whole-machine speed on real cartridges: each benchmark loads one cartridge, resets
+// the machine and runs FRAMES frames (up to line 152 each, as varnel-cli's `frames`
+// does) with everything a user gets: the CPU, the timers and lines and the Z80, every
+// line drawn. "x_real_time" is the emulated time (the system clocks
+// that passed, at 6.144 MHz) divided by the wall time; loading and reset are not timed.
+//
+//   build/bench/bench_cartridges --benchmark_repetitions=5 --benchmark_report_aggregates_only
+//
+// The third-party cartridges are read from VARNEL_TESTDATA/roms and skipped with a
+// message when absent; the demo cartridge is the one this build assembles.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "app/startup.h"
+#include "core/machine.h"
+#include "core/timers.h"
+#include "platform/headless/headless.h"
+
+namespace {
+
+constexpr double SYSTEM_CLOCK_HZ = 6.144e6;
+constexpr int FRAMES = 600;
+// Far more steps than any frame takes: a cartridge that holds the machine off line
+// 152 ends the run with an error instead of hanging the benchmark.
+constexpr uint64_t FRAME_STEP_LIMIT = 256ull * 1030 + 1;
+
+bool file_exists(const std::string& path) { return std::ifstream(path, std::ios::binary).good(); }
+
+void run_cartridge(benchmark::State& state, const std::string& path)
+{
+    if (!file_exists(path)) {
+        state.SkipWithError(("cartridge not found: " + path).c_str());
+        return;
+    }
+    headless::reset_all();
+    uint64_t clocks = 0;
+    double wall_seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        headless_shutdown();
+        headless_startup(path);
+        const uint64_t start = total_cycles;
+        state.ResumeTiming();
+        const auto wall_start = std::chrono::steady_clock::now();
+        for (int f = 0; f < FRAMES; ++f) {
+            const uint64_t target = vblank_frames + 1;
+            uint64_t steps = 0;
+            while (vblank_frames < target) {
+                if (++steps > FRAME_STEP_LIMIT) {
+                    state.SkipWithError("a frame did not reach line 152");
+                    return;
+                }
+                emulate_step();
+            }
+        }
+        wall_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+        clocks += total_cycles - start;
+    }
+    headless_shutdown();
+    state.counters["frames"] = double(FRAMES);
+    state.counters["emulated_s"] = double(clocks) / SYSTEM_CLOCK_HZ / double(state.iterations());
+    state.counters["x_real_time"] = double(clocks) / SYSTEM_CLOCK_HZ / wall_seconds;
+}
+
+void register_cartridges()
+{
+    const std::string roms = std::string(VARNEL_TESTDATA) + "/roms/";
+    for (const char* name : {"bomberman", "mix", "pdroms3", "sodchess"}) {
+        const std::string path = roms + name + ".ngp";
+        benchmark::RegisterBenchmark((std::string("BM_cartridge/") + name).c_str(),
+            [path](benchmark::State& state) { run_cartridge(state, path); })
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+    benchmark::RegisterBenchmark("BM_cartridge/demo",
+        [](benchmark::State& state) { run_cartridge(state, VARNEL_DEMO_IMAGE); })
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    register_cartridges();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

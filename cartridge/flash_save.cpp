@@ -141,6 +141,8 @@ bool flash_write_save_if_changed()
     return true;
 }
 
+void flash_save_needed() { saved_write_count = flash.write_count - 1; }
+
 void flash_save_when_idle(uint32_t now_ms)
 {
     if (flash.write_count != idle_seen_count) {

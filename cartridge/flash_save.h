@@ -47,6 +47,9 @@ void flash_read_save();
 // Writes the save when the flash changed since it was read or last written;
 // false with why on a failed write.
 bool flash_write_save_if_changed();
+// The flash no longer matches its file (a state was loaded): the next unload,
+// exit or idle second writes it.
+void flash_save_needed();
 // The host's clock in ms: writes the save once a second has passed without a
 // flash write.
 void flash_save_when_idle(uint32_t now_ms);

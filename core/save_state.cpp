@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cartridge/flash.h"
+#include "cartridge/flash_save.h"
 #include "cartridge/rom.h"
 #include "core/atomic_file.h"
 #include "core/machine.h"
@@ -64,6 +65,8 @@ uint32_t crc_of(const uint8_t* data, size_t size) { return uint32_t(crc32(0L, da
 void after_state_load()
 {
     memory_map_cartridge();
+    // The flash may now differ from its save file, whatever count the state carried.
+    flash_save_needed();
     sound_state_loaded();
 }
 

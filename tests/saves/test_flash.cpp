@@ -9,6 +9,7 @@
 #include "cartridge/flash_save.h"
 #include "cartridge/rom.h"
 #include "core/atomic_file.h"
+#include "core/save_state.h"
 #include "core/machine.h"
 #include "host/rom_commands.h"
 #include "memory/memory.h"
@@ -283,6 +284,21 @@ TEST_F(FlashTest, ADamagedOrForeignSaveIsKeptAsideAndTheGameStartsFromItsImage)
         EXPECT_TRUE(kept == c.bytes) << "the bad file is kept as it was";
         unload_rom_command();
     }
+}
+
+TEST_F(FlashTest, LoadingAStateBringsItsFlashAndTheSaveFollows)
+{
+    load_image(0x6800);
+    std::vector<uint8_t> before_save;
+    save_state(before_save);
+    program(LO, LO + 0x1E0000, 0x12);
+    ASSERT_TRUE(flash_write_save_if_changed());
+    std::string why;
+    ASSERT_TRUE(load_state(before_save.data(), before_save.size(), why)) << why;
+    EXPECT_EQ(read_byte(LO + 0x1E0000), 0xFF) << "the state's flash";
+    unload_rom_command(); // the file now follows the state's flash
+    load_image(0x6800);
+    EXPECT_EQ(read_byte(LO + 0x1E0000), 0xFF);
 }
 
 size_t cut_after = 0;

@@ -6,6 +6,7 @@
 #include "core/hooks.h"
 #include "core/machine.h"
 #include "debugger/debugger_control.h"
+#include "host/audio_output.h"
 #include "host/cheat_dialogs.h"
 #include "host/cheats.h"
 #include "host/display.h"
@@ -65,6 +66,8 @@ bool desktop_startup(const std::string& command_line, const StartOptions& option
     setup_z80_map();
     // With games running on load the debugger waits for Help > Debugger.
     if (!games_run_on_load()) open_debugger();
+    // After the debugger window: its log tells when there is no sound device.
+    init_audio();
     rom_image = nullptr;
     rom_size = 0;
     cheats.clear();
@@ -95,6 +98,7 @@ void desktop_shutdown()
     close_cheat_search();
     close_debugger();
     unload_rom();
+    shutdown_audio();
     shutdown_display();
     shutdown_input();
     save_settings();

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/console_audio.h"
 #include "core/machine.h"
 #include "core/timers.h"
 #include "cpu/registers.h"
@@ -412,6 +413,7 @@ const std::vector<ConsoleCommand> console_commands = {
     {"plane", "plane 1|2|window FILE", "a whole 256 x 256 map as a PNG, the visible part outlined", cmd_plane},
     {"sprites", "sprites", "the 64 sprite entries, one a line", cmd_sprites},
     {"palettes", "palettes", "the colour palettes' values, then the monochrome shades", cmd_palettes},
+    {"audio", "audio FILE.wav|off", "record the sound output (48 kHz stereo) until off", cmd_audio},
     {"help", "help", "list the commands", cmd_help},
     {"quit", "quit", "stop reading commands", cmd_quit},
 };

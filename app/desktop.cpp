@@ -8,6 +8,7 @@
 #include "core/machine.h"
 #include "debugger/debugger_control.h"
 #include "debugger/session.h"
+#include "host/audio_output.h"
 #include "host/cheat_dialogs.h"
 #include "host/cheats.h"
 #include "host/display.h"
@@ -68,6 +69,8 @@ bool desktop_startup(const std::string& command_line, const StartOptions& option
     setup_z80_map();
     // With games running on load the debugger waits for Help > Debugger.
     if (!games_run_on_load()) open_debugger();
+    // After the debugger window: its log tells when there is no sound device.
+    init_audio();
     rom_image = nullptr;
     rom_size = 0;
     cheats.clear();
@@ -99,6 +102,7 @@ void desktop_shutdown()
     close_cheat_search();
     close_debugger();
     unload_rom();
+    shutdown_audio();
     shutdown_display();
     shutdown_input();
     save_settings();

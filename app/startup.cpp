@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/console_audio.h"
 #include "cartridge/rom.h"
 #include "core/machine.h"
 #include "debugger/debugger_control.h"
@@ -35,6 +36,7 @@ void headless_startup(const std::string& rom_path)
 
 void headless_shutdown()
 {
+    finish_audio_recording();
     close_debugger();
     unload_rom();
 }

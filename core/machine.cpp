@@ -11,6 +11,8 @@
 #include "cpu/registers.h"
 #include "core/log.h"
 #include "memory/memory.h"
+#include "sound/sound_output.h"
+#include "sound/z80_link.h"
 #include "sound/z80_slice.h"
 #include "sound/z80core.h"
 
@@ -22,6 +24,7 @@ uint64_t total_cycles = 0;
 void machine_reset()
 {
     debug_log("Resetting...\n");
+    sound_reset(); // first: it reads the clocks the rest of the reset clears
     memory_reset();
     flash_reset();
     cpu_reset();

@@ -13,6 +13,8 @@
 #include "core/timers.h"
 #include "cpu/registers.h"
 #include "memory/memory.h"
+#include "sound/sound_output.h"
+#include "sound/t6w28.h"
 #include "sound/z80_link.h"
 #include "sound/z80_slice.h"
 #include "sound/z80core.h"
@@ -39,6 +41,8 @@ const StateBlock state_blocks[] = {
     {"dma.states", &dma_states, sizeof dma_states},
     {"z80_link.pending_tone", &pending_tone, sizeof pending_tone},
     {"z80_link.pending_tone_low", &pending_tone_low, sizeof pending_tone_low},
+    {"sound.t6w28", &t6w28, sizeof t6w28},
+    {"sound.dac", dac_value, sizeof dac_value},
     {"cartridge.flash", &flash, sizeof flash, nullptr, flash_check_state},
     {"cartridge.flash_blocks", nullptr, 0, flash_encode_blocks, flash_check_blocks, flash_apply_blocks},
 };
@@ -63,6 +67,7 @@ void after_state_load()
     memory_map_cartridge();
     // The flash may now differ from its save file, whatever count the state carried.
     flash_save_needed();
+    sound_state_loaded();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "host/fast_forward.h"
 
+#include "host/audio_output.h"
 #include "host/window_title.h"
 
 int key_fast = 57;
@@ -10,9 +11,8 @@ namespace {
 uint64_t last_picture_us = 0;
 bool picture_drawn = false;
 
-// Sound output is muted while fast-forwarding. The sound output has no mute of
-// its own yet: this is the one place it joins in.
-void mute_sound_for_fast_forward(bool) {}
+// Sound output is muted while fast-forwarding.
+void mute_sound_for_fast_forward(bool on) { sound_set_muted_for_fast_forward(on); }
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "debugger/debugger_control.h"
 #include "host/cheats.h"
 #include "debugger/video_viewer.h"
+#include "host/audio_output.h"
 #include "host/display.h"
 #include "host/fast_forward.h"
 #include "host/main_window.h"
@@ -83,6 +84,7 @@ int run_host_loop()
         if (platform::quit_posted(code)) return code;
         if (!host_can_step()) {
             sample_speed(platform::time_us(), total_cycles, false);
+            audio_update();
             platform::wait_events(-1);
             pacer.restart();
             continue;
@@ -99,6 +101,7 @@ int run_host_loop()
         platform::process_events();
         if (debugger_open) debugger_live_refresh();
         flash_save_when_idle(platform::tick_count_ms());
+        audio_update();
         pacer.count();
         sample_speed(platform::time_us(), total_cycles, host_can_step());
         if (!throttle || fast_forwarding) {

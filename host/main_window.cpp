@@ -9,6 +9,7 @@
 #include "core/time_base.h"
 #include "debugger/debugger_control.h"
 #include "debugger/message_log.h"
+#include "host/audio_output.h"
 #include "host/controls_dialog.h"
 #include "host/host_loop.h"
 #include "host/player_commands.h"
@@ -130,6 +131,10 @@ void command(int id)
     case CMD_SHOW_REGISTERS:
     case CMD_SHOW_VIDEO: show_debugger_window(DebuggerWindow(id - CMD_SHOW_DEBUGGER)); break;
     case CMD_ABOUT: platform::run_modal_dialog(DIALOG_ABOUT, main_window, about_proc); break;
+    case CMD_MUTE:
+    case CMD_SOUND_11KHZ:
+    case CMD_SOUND_22KHZ:
+    case CMD_SOUND_44KHZ: sound_menu_command(id); break;
     default:
         if (id >= CMD_SAVE_STATE_1 && id < CMD_SAVE_STATE_1 + STATE_SLOTS) save_state_slot(id - CMD_SAVE_STATE_1 + 1);
         else if (id >= CMD_LOAD_STATE_1 && id < CMD_LOAD_STATE_1 + STATE_SLOTS) load_state_slot(id - CMD_LOAD_STATE_1 + 1);
@@ -168,6 +173,7 @@ int create_main_window()
     platform::check_menu_item(main_window, CMD_LIMIT_SPEED, throttle != 0);
     platform::check_menu_item(main_window, CMD_ACCURATE_TIMING, hardware_timing());
     platform::enable_menu_item(main_window, CMD_UNLOAD_ROM, false);
+    update_sound_menu();
     init_player_menu();
     set_zoom(zoom);
     platform::show_window(main_window, true);

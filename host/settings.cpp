@@ -9,6 +9,7 @@
 #include "debugger/message_log.h"
 #include "debugger/session.h"
 #include "debugger/video_viewer.h"
+#include "host/audio_output.h"
 #include "host/host_loop.h"
 #include "host/input.h"
 #include "host/fast_forward.h"
@@ -30,6 +31,7 @@ enum class Rule {
     ViewX,        // signed, 0 .. screen width - 40
     ViewY,        // signed, 0 .. screen height - 10
     Flag,         // 0 stays 0, anything else becomes 1
+    SoundRate,    // the nearest of 11025, 22050 and 44100
 };
 
 // Where a window's default position comes from on a first start.
@@ -81,6 +83,8 @@ const NumberSetting number_settings[] = {
     {"pause_unfocused", &pause_unfocused, Rule::Flag, 0},
     {"key_fast", &key_fast, Rule::Key, 57},
     {"timing", &timing_model, Rule::Flag, TIMING_HARDWARE},
+    {"mute", &mute, Rule::Flag, 0},
+    {"sound_rate", &sound_rate, Rule::SoundRate, 44100},
 };
 
 // Texts after `dir`, each taken as stored when it is not longer than this.
@@ -104,7 +108,7 @@ const char* const save_order[] = {
     "mainview_x", "mainview_y", "debugview_x", "debugview_y", "codeview_x", "codeview_y", "regview_x", "regview_y",
     "memview_x", "memview_y", "videoview_x", "videoview_y", "filter_sound", "filter_flags", "filter_cycle",
     "filter_instr", "filter_dma", "filter_eeprom", "filter_bios", "filter_mem", "throttle", "autorun",
-    "pause_unfocused", "key_fast", "timing",
+    "pause_unfocused", "key_fast", "timing", "mute", "sound_rate",
 };
 
 int layout_position(const WindowLayout& l, Place place)
@@ -161,6 +165,7 @@ int apply_rule(Rule rule, uint32_t stored, int screen_width, int screen_height)
     case Rule::ViewX: return clamp_position(stored, screen_width - 40);
     case Rule::ViewY: return clamp_position(stored, screen_height - 10);
     case Rule::Flag: return stored != 0;
+    case Rule::SoundRate: return stored < 16538 ? 11025 : stored < 33075 ? 22050 : 44100;
     }
     return 0;
 }

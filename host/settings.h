@@ -1,7 +1,7 @@
 // The settings store: every persisted choice is read once at start-up and
 // written once at shut-down through the platform's per-user store. Between the
 // two the values live in the variables of the parts that use them (zoom and dir
-// in main_window.h, the bindings in input.h, the debugger windows' positions in
+// in main_window.h, mute and sound_rate in audio_output.h, the bindings in input.h, the debugger windows' positions in
 // debugger_control.h, the filters in message_log.h, throttle in host_loop.h, timing in core/time_base.h).
 //
 //   load_settings();    // before the main window exists

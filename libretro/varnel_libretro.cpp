@@ -21,6 +21,7 @@
 #include "cartridge/flash_save.h"
 #include "cartridge/rom.h"
 #include "core/save_state.h"
+#include "core/time_base.h"
 #include "core/machine.h"
 #include "core/timers.h"
 #include "debugger/debugger_control.h"
@@ -45,13 +46,16 @@ retro_log_printf_t log_cb = nullptr;
 
 bool game_loaded = false;
 size_t serialized_size_fixed = 0;
+
+
 bool use_rgb565 = false;
 uint16_t frame_rgb565[SCREEN_WIDTH * SCREEN_HEIGHT];
 int log_lines_seen = 0;
 
-// A frame is 200 lines of 515 clocks of the 6.144 MHz master clock.
+// A frame is 200 lines of 515 clocks of the 6.144 MHz master clock; at one
+// clock per state a line ends only after more than 515.
 constexpr double MASTER_CLOCK_HZ = 6144000.0;
-constexpr double CLOCKS_PER_FRAME = 200.0 * 515.0;
+double frame_rate() { return MASTER_CLOCK_HZ / (200.0 * (hardware_timing() ? LINE_CLOCKS : LINE_CLOCKS + 1)); }
 constexpr double AUDIO_RATE_HZ = 48000.0;
 // A machine that never reaches line 152 (a program that masks the clock off)
 // still hands the front end a frame after this many steps.
@@ -101,6 +105,29 @@ uint8_t joypad_state()
     if ((bits & 0x03) == 0x03) bits &= uint8_t(~0x03);
     if ((bits & 0x0C) == 0x0C) bits &= uint8_t(~0x0C);
     return bits;
+}
+
+// The core's options: the timing model (the desktop's Options > Accurate Timing).
+constexpr const char* TIMING_OPTION = "varnel_timing";
+
+void declare_options()
+{
+    static const retro_variable options[] = {
+        {TIMING_OPTION, "CPU timing; hardware|one clock per state"},
+        {nullptr, nullptr},
+    };
+    environment_cb(RETRO_ENVIRONMENT_SET_VARIABLES, const_cast<retro_variable*>(options));
+}
+
+// Reads the options; true when the timing model changed.
+bool apply_options()
+{
+    retro_variable v{TIMING_OPTION, nullptr};
+    if (!environment_cb || !environment_cb(RETRO_ENVIRONMENT_GET_VARIABLE, &v) || !v.value) return false;
+    const int model = std::strcmp(v.value, "one clock per state") == 0 ? TIMING_ONE_CLOCK_PER_STATE : TIMING_HARDWARE;
+    if (model == timing_model) return false;
+    timing_model = model;
+    return true;
 }
 
 void set_input_descriptors()
@@ -193,6 +220,7 @@ VARNEL_CORE_EXPORT void retro_set_environment(retro_environment_t cb)
     cb(RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME, &no_game);
     retro_log_callback logging{};
     if (cb(RETRO_ENVIRONMENT_GET_LOG_INTERFACE, &logging)) log_cb = logging.log;
+    declare_options();
 }
 VARNEL_CORE_EXPORT void retro_set_video_refresh(retro_video_refresh_t cb) { video_cb = cb; }
 VARNEL_CORE_EXPORT void retro_set_audio_sample(retro_audio_sample_t cb) { audio_sample_cb = cb; }
@@ -215,6 +243,7 @@ VARNEL_CORE_EXPORT void retro_init()
 
 VARNEL_CORE_EXPORT void retro_deinit()
 {
+
     if (game_loaded) unload_rom();
     game_loaded = false;
     close_debugger();
@@ -239,7 +268,7 @@ VARNEL_CORE_EXPORT void retro_get_system_av_info(retro_system_av_info* info)
     info->geometry.max_width = SCREEN_WIDTH;
     info->geometry.max_height = SCREEN_HEIGHT;
     info->geometry.aspect_ratio = float(SCREEN_WIDTH) / float(SCREEN_HEIGHT);
-    info->timing.fps = MASTER_CLOCK_HZ / CLOCKS_PER_FRAME;
+    info->timing.fps = frame_rate();
     info->timing.sample_rate = AUDIO_RATE_HZ;
 }
 
@@ -249,6 +278,12 @@ VARNEL_CORE_EXPORT void retro_reset() { machine_reset(); }
 
 VARNEL_CORE_EXPORT void retro_run()
 {
+    bool updated = false;
+    if (environment_cb && environment_cb(RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE, &updated) && updated && apply_options()) {
+        retro_system_av_info av{};
+        retro_get_system_av_info(&av);
+        environment_cb(RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO, &av);
+    }
     if (input_poll_cb) input_poll_cb();
     scripted_input = joypad_state();
     run_one_frame();
@@ -313,6 +348,7 @@ VARNEL_CORE_EXPORT bool retro_load_game(const retro_game_info* game)
         use_rgb565 = true;
     }
     set_input_descriptors();
+    apply_options();
 
     log_lines_seen = 0;
     if (!load_rom(game->path)) {
@@ -336,6 +372,7 @@ VARNEL_CORE_EXPORT bool retro_load_game_special(unsigned, const retro_game_info*
 VARNEL_CORE_EXPORT void retro_unload_game()
 {
     if (!game_loaded) return;
+
     unload_rom();
     machine_reset();
     game_loaded = false;

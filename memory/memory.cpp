@@ -9,6 +9,7 @@
 #include "core/machine.h"
 #include "core/timers.h"
 #include "core/log.h"
+#include "sound/sound_output.h"
 #include "sound/z80_link.h"
 #include "sound/z80_slice.h"
 
@@ -134,6 +135,9 @@ void write_value(uint32_t a, uint32_t value, uint32_t bytes)
     const uint32_t n = bytes < loc.available ? bytes : loc.available;
     std::memcpy(loc.bytes, &value, n);
     write_side_effects(a);
+    // The DACs take every byte a write covers (micro-DMA sends words to 0xA2).
+    if (a <= 0xA3 && a + n > 0xA2)
+        for (uint32_t d = a < 0xA2 ? 0xA2 : a; d < a + n && d <= 0xA3; ++d) sound_dac_write(d, internal_ram[d]);
 }
 
 template <typename T>

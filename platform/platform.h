@@ -291,6 +291,18 @@ bool acquire_controller();
 bool poll_controller();
 bool read_controller(ControllerState& state);
 
+// ---- sound output: one 16-bit stereo stream, played as it is queued ----
+// Opens the default output device at `rate` frames per second, or the nearest rate it
+// offers (in obtained_rate); device_frames is how many frames the device takes from the
+// queue at a time. False when there is no device. Playback starts at once and plays
+// silence while the queue is empty.
+bool open_audio(int rate, int& obtained_rate, int& device_frames);
+void close_audio();
+// Appends interleaved left/right frames to the queue.
+void queue_audio(const int16_t* frames, int count);
+// Frames queued and not yet played.
+int audio_queued_frames();
+
 // ---- host services ----
 bool local_time(std::tm& out); // false when the local time cannot be had
 // The per-user folder where the program keeps files of its own (cheat lists);

@@ -2,6 +2,7 @@
 
 #include "core/hooks.h"
 #include "core/log.h"
+#include "sound/sound_output.h"
 #include "sound/z80_map.h"
 
 uint8_t pending_tone = 0;
@@ -87,6 +88,7 @@ void watch_z80_shared_ram(bool watched)
 
 void sound_chip_write(uint16_t address, uint8_t value)
 {
+    if (address == 0x4000 || address == 0x4001) sound_chip_port_write(address, value);
     // With the filter off nothing is decoded, so a tone select is not remembered either.
     if (!filter_sound) return;
     if (address == 0x4000) {

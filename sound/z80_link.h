@@ -5,8 +5,9 @@
 //   if (z80_enable() == 0x5555) z80core_run(cycles);
 //   sound_chip_write(0x4001, 0x9F);   // logs "sound: TONE1_VOL 15" under filter_sound
 //
-// Public: z80_enable, setup_z80_map, sound_chip_write. The sound chip is not emulated:
-// each write becomes a line of the message log under the "Sound Output" filter.
+// Public: z80_enable, setup_z80_map, sound_chip_write. Each chip write goes to the chip
+// (sound/t6w28.h, through sound/sound_output.h) and becomes a line of the message log
+// under the "Sound Output" filter.
 #pragma once
 #include <cstdint>
 

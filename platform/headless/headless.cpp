@@ -3,6 +3,7 @@
 // containers so tests and varnel-cli can drive the program without a display.
 #include "platform/headless/headless.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <deque>
@@ -70,6 +71,12 @@ int dialog_result = -1;
 
 std::optional<std::tm> fixed_time;
 bool local_time_fails = false;
+bool audio_device = false;
+bool audio_is_open = false;
+int audio_rate_asked = 0;
+int audio_opens = 0;
+std::vector<int16_t> audio_queue;
+std::vector<int16_t> audio_done;
 std::optional<uint32_t> fixed_tick;
 uint64_t virtual_time_us = 0;
 struct QueuedEvent {
@@ -817,6 +824,33 @@ bool read_controller(ControllerState& state)
     return true;
 }
 
+// ---- sound output ----
+
+bool open_audio(int rate, int& obtained_rate, int& device_frames)
+{
+    audio_rate_asked = rate;
+    ++audio_opens;
+    audio_queue.clear();
+    if (!audio_device) return false;
+    audio_is_open = true;
+    obtained_rate = rate;
+    device_frames = rate / 100;
+    return true;
+}
+
+void close_audio()
+{
+    audio_is_open = false;
+    audio_queue.clear();
+}
+
+void queue_audio(const int16_t* frames, int count)
+{
+    if (audio_is_open && count > 0) audio_queue.insert(audio_queue.end(), frames, frames + 2 * count);
+}
+
+int audio_queued_frames() { return int(audio_queue.size() / 2); }
+
 // ---- host services ----
 
 bool local_time(std::tm& out)
@@ -1069,6 +1103,18 @@ void queue_event(std::function<void()> event) { event_queue.push_back({0, std::m
 void queue_event_at(uint64_t due_us, std::function<void()> event) { event_queue.push_back({due_us, std::move(event)}); }
 int wait_count() { return waits; }
 
+void set_audio_device(bool present) { audio_device = present; }
+int audio_open_rate() { return audio_rate_asked; }
+bool audio_open() { return audio_is_open; }
+int audio_open_count() { return audio_opens; }
+void play_audio(int count)
+{
+    const size_t n = std::min(audio_queue.size(), size_t(count > 0 ? count : 0) * 2);
+    audio_done.insert(audio_done.end(), audio_queue.begin(), audio_queue.begin() + long(n));
+    audio_queue.erase(audio_queue.begin(), audio_queue.begin() + long(n));
+}
+const std::vector<int16_t>& audio_played() { return audio_done; }
+
 void reset_all()
 {
     windows.clear();
@@ -1113,6 +1159,10 @@ void reset_all()
     last_drop.clear();
     user_data_folder.clear();
     poll_failures = read_failures = controller_acquires = 0;
+    audio_device = audio_is_open = false;
+    audio_rate_asked = audio_opens = 0;
+    audio_queue.clear();
+    audio_done.clear();
 }
 
 } // namespace headless

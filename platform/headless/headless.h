@@ -163,6 +163,18 @@ void queue_event(std::function<void()> event);
 void queue_event_at(uint64_t due_us, std::function<void()> event);
 int wait_count();
 
+// ---- sound output ----
+// Whether an audio device is there to open (none by default).
+void set_audio_device(bool present);
+// The rate the last open_audio asked for, and whether the device is open now.
+int audio_open_rate();
+bool audio_open();
+int audio_open_count();
+// Plays `count` queued frames (fewer when fewer are queued): they leave the queue and are
+// appended to what audio_played returns.
+void play_audio(int count);
+const std::vector<int16_t>& audio_played();
+
 // Forget every window, value and script (between tests).
 void reset_all();
 

@@ -56,7 +56,9 @@ TEST_F(MainWindow, FirstRunAtZoomOne)
     for (int id : {CMD_ZOOM_2, CMD_ZOOM_3, CMD_ZOOM_4}) EXPECT_FALSE(platform::menu_item_checked(main_window, id));
     EXPECT_FALSE(platform::menu_item_checked(main_window, CMD_PAUSE));
     EXPECT_TRUE(platform::menu_item_checked(main_window, CMD_LIMIT_SPEED));
-    EXPECT_TRUE(platform::menu_item_checked(main_window, CMD_MUTE));
+    // Sound on at 44 kHz.
+    EXPECT_FALSE(platform::menu_item_checked(main_window, CMD_MUTE));
+    EXPECT_TRUE(platform::menu_item_checked(main_window, CMD_SOUND_44KHZ));
     EXPECT_FALSE(platform::menu_item_enabled(main_window, CMD_UNLOAD_ROM));
     EXPECT_EQ(platform::window_title(main_window), "Varnel (Debug)");
     EXPECT_EQ(headless::window_icon(main_window), IMAGE_ICON);
@@ -269,7 +271,6 @@ TEST_F(MainWindow, GrayedCommandsDoNothing)
     EXPECT_TRUE(headless::message_boxes().empty());
     int code = 0;
     EXPECT_FALSE(platform::quit_posted(code));
-    EXPECT_TRUE(platform::menu_item_checked(main_window, CMD_MUTE));
 }
 
 TEST_F(MainWindow, DebuggerCommandClosesAndReopensTheDebugger)

@@ -6,6 +6,7 @@
 #include "debugger/debugger_control.h"
 #include "debugger/message_log.h"
 #include "debugger/video_viewer.h"
+#include "host/audio_output.h"
 #include "host/host_loop.h"
 #include "host/input.h"
 #include "host/fast_forward.h"
@@ -49,7 +50,7 @@ TEST_F(Settings, EmptyStoreGivesEveryDefault)
         {"filter_sound", &filter_sound, 0}, {"filter_flags", &filter_flags, 0}, {"filter_cycle", &filter_cycle, 0},
         {"filter_instr", &filter_instr, 0}, {"filter_dma", &filter_dma, 0}, {"filter_eeprom", &filter_eeprom, 0},
         {"filter_bios", &filter_bios, 0}, {"filter_mem", &filter_mem, 0}, {"throttle", &throttle, 1},
-        {"timing", &timing_model, 1},
+        {"timing", &timing_model, 1}, {"mute", &mute, 0}, {"sound_rate", &sound_rate, 44100},
     };
     for (const Expected& e : defaults) EXPECT_EQ(*e.variable, e.value) << e.name;
     EXPECT_EQ(dir, ".\\ROMS\\");
@@ -113,6 +114,11 @@ TEST_F(Settings, StoredValuesAreBroughtIntoRange)
         {"throttle", 9, &throttle, 1},
         {"timing", 0, &timing_model, 0},
         {"timing", 7, &timing_model, 1},
+        {"mute", 2, &mute, 1},
+        {"sound_rate", 0, &sound_rate, 11025},
+        {"sound_rate", 22050, &sound_rate, 22050},
+        {"sound_rate", 33074, &sound_rate, 22050},
+        {"sound_rate", 48000, &sound_rate, 44100},
         // Beyond 32 bits (a settings file can hold any number): out of range,
         // never wrapped to the low 32 bits.
         {"zoom", 4294967297, &zoom, 4},
@@ -162,7 +168,7 @@ TEST_F(Settings, SaveWritesEveryValueInItsOrder)
         "key_r", "mainview_x", "mainview_y", "debugview_x", "debugview_y", "codeview_x", "codeview_y", "regview_x",
         "regview_y", "memview_x", "memview_y", "videoview_x", "videoview_y", "filter_sound", "filter_flags",
         "filter_cycle", "filter_instr", "filter_dma", "filter_eeprom", "filter_bios", "filter_mem", "throttle",
-        "autorun", "pause_unfocused", "key_fast", "timing", "recent1", "recent2", "recent3", "recent4", "recent5", "recent6",
+        "autorun", "pause_unfocused", "key_fast", "timing", "mute", "sound_rate", "recent1", "recent2", "recent3", "recent4", "recent5", "recent6",
         "recent7", "recent8", "save_dir", "state_dir", "screenshot_dir",
     };
     EXPECT_EQ(headless::written_names(), order);

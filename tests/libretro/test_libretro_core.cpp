@@ -5,6 +5,7 @@
 #ifdef VARNEL_LIBRETRO_CORE
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,12 +25,13 @@ std::string scratch_path(const std::string& name)
 }
 
 // varnel-cli's frame buffer after `frames` frames of an image.
-std::vector<uint32_t> cli_frame(const std::string& rom, int frames)
+std::vector<uint32_t> cli_frame(const std::string& rom, int frames, const std::string& timing = "hardware")
 {
     const std::string png = scratch_path("cli.png");
     std::string out, err;
-    EXPECT_EQ(run_cli({"-e", "load " + rom, "-e", "frames " + std::to_string(frames), "-e", "screenshot " + png}, out,
-                      err),
+    EXPECT_EQ(run_cli({"-e", "timing " + timing, "-e", "load " + rom, "-e", "frames " + std::to_string(frames), "-e",
+                       "screenshot " + png},
+                      out, err),
               0)
         << err;
     unsigned w = 0, h = 0;
@@ -87,6 +89,21 @@ TEST_F(LibretroCore, FrameSixHundredMatchesVarnelCli)
         for (uint32_t p : fresh.frame) distinct += p != fresh.frame[0];
         EXPECT_GT(distinct, 100);
     }
+}
+
+TEST_F(LibretroCore, TheTimingOptionChoosesTheModel)
+{
+    EXPECT_NE(std::find(host->declared_options.begin(), host->declared_options.end(), "varnel_timing"),
+              host->declared_options.end());
+    host->variables["varnel_timing"] = "one clock per state";
+    const std::string rom = testdata_roms + "mix.ngp";
+    ASSERT_TRUE(host->load_game(rom));
+    retro_system_av_info av{};
+    host->entry<void (*)(retro_system_av_info*)>("retro_get_system_av_info")(&av);
+    EXPECT_NEAR(av.timing.fps, 6144000.0 / (200 * 516), 0.001);
+    host->run_frames(300);
+    EXPECT_TRUE(host->frame == cli_frame(rom, 300, "spec"));
+    EXPECT_FALSE(host->frame == cli_frame(rom, 300, "hardware")) << "the two models differ on this image";
 }
 
 TEST_F(LibretroCore, BadImageIsRefusedWithAReason)

@@ -165,7 +165,8 @@ TEST_F(QtWindows, TheMenuIsBuiltFromItsTable)
     // The marks the window starts with.
     EXPECT_TRUE(qtplatform::menu_action(main_window, CMD_ZOOM_1)->isChecked());
     EXPECT_FALSE(qtplatform::menu_action(main_window, CMD_PAUSE)->isChecked());
-    EXPECT_TRUE(qtplatform::menu_action(main_window, CMD_MUTE)->isChecked());
+    EXPECT_FALSE(qtplatform::menu_action(main_window, CMD_MUTE)->isChecked());
+    EXPECT_TRUE(qtplatform::menu_action(main_window, CMD_SOUND_44KHZ)->isChecked());
     EXPECT_FALSE(qtplatform::menu_action(main_window, CMD_UNLOAD_ROM)->isEnabled());
     EXPECT_EQ(qtplatform::menu_action(main_window, CMD_SAVE_STATE_1 + 3)->shortcut(), QKeySequence("Shift+F4"));
     EXPECT_EQ(qtplatform::menu_action(main_window, CMD_LOAD_STATE_1)->shortcut(), QKeySequence(Qt::Key_F1));

@@ -81,11 +81,8 @@ void format_message(char (&text)[MESSAGE_LIMIT + 1], const char* format, va_list
 
 bool kept(int32_t n) { return n >= first_kept && n < log_line_count; }
 
-} // namespace
-
-void append_log_text(const char* text)
+void store_text(const char* text)
 {
-    if (!log_enabled) return;
     char line[MESSAGE_LIMIT + 1];
     uint32_t length = 0;
     for (const char* p = text; *p; ++p) {
@@ -99,6 +96,13 @@ void append_log_text(const char* text)
         }
     }
     store_line(line, length);
+}
+
+} // namespace
+
+void append_log_text(const char* text)
+{
+    if (log_enabled) store_text(text);
 }
 
 void debug_log(const char* format, ...)
@@ -124,8 +128,19 @@ void log_unimplemented(const char* format, ...)
     instruction_alert = true;
 }
 
+void log_notice(const char* format, ...)
+{
+    char text[MESSAGE_LIMIT + 1];
+    va_list args;
+    va_start(args, format);
+    format_message(text, format, args);
+    va_end(args);
+    store_text(text);
+}
+
 void clear_debug_log()
 {
+    if (!log_enabled) return;
     log_line_count = 0;
     first_kept = 0;
     text_head = 0;

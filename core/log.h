@@ -45,10 +45,15 @@ extern const MessageFilter message_filters[8];
 
 // Never filtered.
 void debug_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Never filtered, and kept while the debugger window is closed too: for what the
+// user must find in the log when opening it (no sound device, settings not saved).
+void log_notice(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Only under filter_instr; sets instruction_alert.
 void log_unimplemented(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Appends an already formatted message (line feeds split it into lines).
 void append_log_text(const char* text);
+// Empties the log while it is enabled (the debugger window is open); otherwise it
+// holds only notices, which wait for the window.
 void clear_debug_log();
 
 // The oldest line still kept (0 until lines have been dropped).

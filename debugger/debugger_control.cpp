@@ -425,7 +425,7 @@ void open_debugger()
     install_debugger_window_keys(w);
     for (const MessageFilter& f : message_filters) platform::set_checked(w, f.checkbox_id, *f.flag != 0);
     update_debugger_status();
-    clear_debug_log();
+    // The log was emptied when the window last closed; it may hold notices since.
     refresh_log_view();
 }
 
@@ -440,6 +440,7 @@ void close_debugger()
         platform::window_position(debugger_window, debugview_x, debugview_y);
     platform::destroy_window(debugger_window);
     debugger_open = false;
+    clear_debug_log(); // closing discards the log
     log_enabled = false;
     debugger_window = platform::NO_WINDOW;
 }

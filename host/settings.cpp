@@ -222,7 +222,7 @@ void report_not_saved()
 void warn_if_settings_cannot_be_saved()
 {
     const std::string problem = platform::settings_write_problem();
-    if (!problem.empty()) debug_log("The settings will not be saved: %s.", problem.c_str());
+    if (!problem.empty()) log_notice("The settings will not be saved: %s.", problem.c_str());
 }
 
 void save_settings()

@@ -161,7 +161,8 @@ int check_held_notes(const Music& m, std::vector<std::string>& missed)
 }
 
 struct MusicCase {
-    const char* rom;
+    const char* name;
+    std::string rom;
     const char* setup; // console commands until the music plays
 };
 
@@ -171,7 +172,7 @@ class CartridgeMusic : public CartridgeMusicTest, public ::testing::WithParamInt
 
 TEST_P(CartridgeMusic, RecordsTheNotesItsDriverSets)
 {
-    const std::string rom = std::string(VARNEL_TESTDATA) + "/roms/" + GetParam().rom + ".ngp";
+    const std::string& rom = GetParam().rom;
     if (!file_exists(rom)) GTEST_SKIP() << "no " << rom;
     Music m;
     ASSERT_TRUE(record_music(rom, GetParam().setup, 900, m));
@@ -185,8 +186,11 @@ TEST_P(CartridgeMusic, RecordsTheNotesItsDriverSets)
     EXPECT_LE(missed.size(), size_t(checked) / 10) << "of " << checked << " notes:\n" << list;
 }
 
-// vgmtest starts its song when A is pressed.
+// vgmtest starts its song when A is pressed; the demo (our own driver) plays at once.
+const std::string ROMS = std::string(VARNEL_TESTDATA) + "/roms/";
 INSTANTIATE_TEST_SUITE_P(Cartridges, CartridgeMusic,
-                         ::testing::Values(MusicCase{"vgmtest", "frames 300\ninput 16\nframes 30\ninput 0\nframes 30"},
-                                           MusicCase{"psglib_test", "frames 120"}),
-                         [](const ::testing::TestParamInfo<MusicCase>& info) { return std::string(info.param.rom); });
+                         ::testing::Values(MusicCase{"vgmtest", ROMS + "vgmtest.ngp",
+                                                     "frames 300\ninput 16\nframes 30\ninput 0\nframes 30"},
+                                           MusicCase{"psglib_test", ROMS + "psglib_test.ngp", "frames 120"},
+                                           MusicCase{"demo", VARNEL_DEMO_IMAGE, "frames 60"}),
+                         [](const ::testing::TestParamInfo<MusicCase>& info) { return std::string(info.param.name); });

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "cartridge/flash.h"
 #include "cartridge/flash_save.h"
 #include "cartridge/rom.h"
@@ -261,6 +262,7 @@ VARNEL_CORE_EXPORT void retro_set_input_state(retro_input_state_t cb) { input_st
 
 VARNEL_CORE_EXPORT void retro_init()
 {
+    install_machine_hooks();
     // The front end keeps the flash (save memory) itself.
     flash_save_files = false;
     setup_z80_map();

@@ -3,8 +3,9 @@
 // (0x8000-0xBFFF) as they stand at the end of frames 100, 200, ... 1200; the timed
 // loop then draws each of those 12 scenes as a whole frame (lines 0-151).
 // "us_per_frame" is the time of one frame drawn; the console shows a frame every
-// 16,764 us (200 lines of 515 clocks), so 168 us is 1 % of one core at real speed. the label "frame_crc" is the CRC-32
-// of the 12 pictures, for checking that a change to the renderer keeps them exact.
+// 16,764 us (200 lines of 515 clocks), so 168 us is 1 % of one core at real
+// speed. The label "frame_crc" is the CRC-32 of the 12 pictures, for checking
+// that a change to the renderer keeps them exact.
 //
 //   build/bench/bench_renderer --benchmark_repetitions=5 --benchmark_report_aggregates_only
 //

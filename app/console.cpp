@@ -3,6 +3,7 @@
 #include "app/console_timing.h"
 #include "app/console_video.h"
 
+#include "app/console_debug.h"
 #include <cctype>
 #include <cstdio>
 #include <sstream>
@@ -13,7 +14,8 @@
 #include "cpu/registers.h"
 #include "debugger/debugger_control.h"
 #include "debugger/disassembler.h"
-#include "debugger/message_log.h"
+#include "debugger/symbols.h"
+#include "core/log.h"
 #include "host/input.h"
 #include "host/png_writer.h"
 #include "host/rom_commands.h"
@@ -138,13 +140,13 @@ ConsoleResult cmd_load(Console& console, const Args&, std::string_view rest)
 {
     if (rest.empty()) return console.error("usage: load PATH");
     const std::string path(rest);
-    const int first_line = debugger_open ? platform::list_count(debugger_window, IDC_MESSAGE_LOG) : 0;
+    const int32_t first_line = log_line_count;
+    const uint32_t clears = log_clear_count;
     if (!load_rom_command(path.c_str())) {
         // The loader says why in the log; repeat its lines in the error.
         std::string why;
-        const int count = debugger_open ? platform::list_count(debugger_window, IDC_MESSAGE_LOG) : 0;
-        for (int i = count < first_line ? 0 : first_line; i < count; ++i) {
-            const std::string line = platform::list_line(debugger_window, IDC_MESSAGE_LOG, i);
+        for (int32_t n = clears != log_clear_count ? log_first_kept() : first_line; n < log_line_count; ++n) {
+            const std::string line(log_line(n));
             if (!line.empty()) why += (why.empty() ? "" : " ") + line;
         }
         return console.error("cannot load rom '" + shown_input(path) + "'" + (why.empty() ? "" : ": " + shown_input(why)));
@@ -281,7 +283,9 @@ ConsoleResult cmd_dis(Console& console, const Args& args, std::string_view)
     unsigned long long address, n = 1;
     ConsoleResult r = ConsoleResult::Ok;
     if (args.size() < 2 || args.size() > 3) return console.error("usage: dis ADDR [N]");
-    if (!number_arg(console, args[1], address, r)) return r;
+    uint32_t named;
+    if (symbol_address(args[1], named)) address = named;
+    else if (!number_arg(console, args[1], address, r)) return r;
     if (args.size() > 2 && !number_arg(console, args[2], n, r)) return r;
     if (address > 0xFFFFFFFF) return console.error("address out of range '" + shown_input(args[1]) + "'");
     if (n > 0x100000) return console.error("count too large");
@@ -346,32 +350,10 @@ ConsoleResult cmd_run(Console& console, const Args& args, std::string_view)
     ConsoleResult r = ConsoleResult::Ok;
     if (args.size() > 2) return console.error("usage: run [N]");
     if (args.size() > 1 && !number_arg(console, args[1], n, r)) return r;
-    const int first_line = debugger_open ? platform::list_count(debugger_window, IDC_MESSAGE_LOG) : 0;
+    const int32_t first_line = log_line_count;
+    const uint32_t clears = log_clear_count;
     debugger_go();
-    for (unsigned long long i = 0; i < n && debugger_running; ++i) debugger_step(0);
-    if (debugger_open) {
-        const int count = platform::list_count(debugger_window, IDC_MESSAGE_LOG);
-        // A ROM load during the run empties the log; then every line is new.
-        for (int i = count < first_line ? 0 : first_line; i < count; ++i)
-            console.out() << platform::list_line(debugger_window, IDC_MESSAGE_LOG, i) << '\n';
-    }
-    if (debugger_running) console.out() << "running\n";
-    return ConsoleResult::Ok;
-}
-
-ConsoleResult cmd_break(Console& console, const Args& args, std::string_view)
-{
-    if (args.size() != 2) return console.error("usage: break ADDR | break clear");
-    if (args[1] == "clear") {
-        breakpoint_address = -1;
-    } else {
-        unsigned long long a;
-        ConsoleResult r = ConsoleResult::Ok;
-        if (!number_arg(console, args[1], a, r)) return r;
-        if (a > 0xFFFFFF) return console.error("address outside 0-0xFFFFFF: '" + shown_input(args[1]) + "'");
-        breakpoint_address = int32_t(a);
-    }
-    update_debugger_status();
+    finish_run(console, n, first_line, clears);
     return ConsoleResult::Ok;
 }
 
@@ -411,7 +393,13 @@ const std::vector<ConsoleCommand> console_commands = {
     {"poke", "poke ADDR BYTE...", "write bytes through the address map", cmd_poke},
     {"dis", "dis ADDR [N]", "disassemble N instructions from ADDR", cmd_dis},
     {"run", "run [N]", "press Go and run at most N debugger steps", cmd_run},
-    {"break", "break ADDR|clear", "set or clear the breakpoint", cmd_break},
+    {"break", "break [ADDR [#N] [if COND]]", "list breakpoints, or add one (stop on the N-th hit)", cmd_break},
+    {"watch", "watch [ADDR[-END] r|w|rw [if COND]]", "list watchpoints, or add one", cmd_watch},
+    {"next", "next [N]", "step over a call (at most N steps)", cmd_next},
+    {"finish", "finish [N]", "run until the current routine returns", cmd_finish},
+    {"until", "until ADDR [N]", "run until PC reaches ADDR", cmd_until},
+    {"sym", "sym FILE", "load a symbol file (ADDRESS NAME lines)", cmd_sym},
+    {"trace", "trace FILE|off", "write one line per executed instruction", cmd_trace},
     {"filter", "filter NAME on|off", "switch a message filter", cmd_filter},
     {"log", "log", "message-log lines added since the last log", cmd_log},
     {"cycles", "cycles", "clocks of the 6.144 MHz system clock since the last reset", cmd_cycles},
@@ -516,12 +504,13 @@ ConsoleResult Console::error(const std::string& message)
 std::vector<std::string> Console::new_log_lines()
 {
     std::vector<std::string> lines;
-    if (!debugger_open) return lines;
-    const int count = platform::list_count(debugger_window, IDC_MESSAGE_LOG);
-    if (log_clears_seen_ != log_clear_count || log_cursor_ > count) log_cursor_ = 0; // cleared since
+    if (log_clears_seen_ != log_clear_count || log_cursor_ > log_line_count) log_cursor_ = 0; // cleared since
     log_clears_seen_ = log_clear_count;
-    for (; log_cursor_ < count; ++log_cursor_)
-        lines.push_back(platform::list_line(debugger_window, IDC_MESSAGE_LOG, log_cursor_));
+    if (log_cursor_ < log_first_kept()) {
+        lines.push_back(log_dropped_line());
+        log_cursor_ = log_first_kept();
+    }
+    for (; log_cursor_ < log_line_count; ++log_cursor_) lines.push_back(std::string(log_line(log_cursor_)));
     return lines;
 }
 

@@ -2,10 +2,13 @@
 
 #include <cstdio>
 
+#include "app/startup.h"
 #include "cartridge/rom.h"
 #include "core/hooks.h"
+#include "core/log.h"
 #include "core/machine.h"
 #include "debugger/debugger_control.h"
+#include "debugger/session.h"
 #include "host/audio_output.h"
 #include "host/cheat_dialogs.h"
 #include "host/cheats.h"
@@ -34,6 +37,7 @@ std::string join_command_line(int argc, char** argv)
 
 bool desktop_startup(const std::string& command_line, const StartOptions& options)
 {
+    install_machine_hooks();
     paused = 0;
     inactive_paused = false;
     fast_forwarding = false;
@@ -64,10 +68,11 @@ bool desktop_startup(const std::string& command_line, const StartOptions& option
         return false;
     }
     setup_z80_map();
-    // With games running on load the debugger waits for Help > Debugger.
+    // With games running on load the debugger waits for Help > Debugger; until
+    // then the log keeps only notices.
+    clear_debug_log();
+    log_enabled = false;
     if (!games_run_on_load()) open_debugger();
-    // After the debugger window: its log tells when there is no sound device.
-    init_audio();
     rom_image = nullptr;
     rom_size = 0;
     cheats.clear();
@@ -82,9 +87,11 @@ bool desktop_startup(const std::string& command_line, const StartOptions& option
             std::fprintf(stderr, "varnel: cannot load '%s'\n", command_line.c_str());
         }
     }
+    debugger_cartridge_changed(rom_image ? command_line : "");
     machine_reset();
     // After the ROM's load, which empties the log.
     warn_if_settings_cannot_be_saved();
+    init_audio();
     if (options.full_screen) set_full_screen_mode(true);
     // The debugger window, shown after the main window, lies over it: the game's
     // window comes back to the front with the keyboard.

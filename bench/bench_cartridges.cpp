@@ -1,7 +1,9 @@
 // Whole-machine speed on real cartridges: each benchmark loads one cartridge, resets
 // the machine and runs FRAMES frames (up to line 152 each, as varnel-cli's `frames`
-// does) with everything a user gets: the CPU, the timers and lines and the Z80, every
-// line drawn. "x_real_time" is the emulated time (the system clocks
+// does) with everything a user gets: the CPU under the hardware timing model, the
+// timers and lines, the Z80, every line drawn, and sound synthesis at 48 kHz (the
+// frames rendered once a frame and handed to a sink that sums them, as the desktop's
+// audio output takes them). "x_real_time" is the emulated time (the system clocks
 // that passed, at 6.144 MHz) divided by the wall time; loading and reset are not timed.
 //
 //   build/bench/bench_cartridges --benchmark_repetitions=5 --benchmark_report_aggregates_only
@@ -18,7 +20,9 @@
 #include "app/startup.h"
 #include "core/machine.h"
 #include "core/timers.h"
+#include "core/time_base.h"
 #include "platform/headless/headless.h"
+#include "sound/sound_output.h"
 
 namespace {
 
@@ -27,6 +31,15 @@ constexpr int FRAMES = 600;
 // Far more steps than any frame takes: a cartridge that holds the machine off line
 // 152 ends the run with an error instead of hanging the benchmark.
 constexpr uint64_t FRAME_STEP_LIMIT = 256ull * 1030 + 1;
+
+// Sums every sample so that the synthesis cannot be left out as unused work.
+int64_t sample_sum = 0;
+uint64_t sample_frames = 0;
+void sum_samples(const int16_t* frames, int count)
+{
+    for (int i = 0; i < 2 * count; ++i) sample_sum += frames[i];
+    sample_frames += uint64_t(count);
+}
 
 bool file_exists(const std::string& path) { return std::ifstream(path, std::ios::binary).good(); }
 
@@ -39,29 +52,38 @@ void run_cartridge(benchmark::State& state, const std::string& path)
     headless::reset_all();
     uint64_t clocks = 0;
     double wall_seconds = 0;
+    sample_frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         headless_shutdown();
         headless_startup(path);
+        timing_model = TIMING_HARDWARE;
         const uint64_t start = total_cycles;
         state.ResumeTiming();
         const auto wall_start = std::chrono::steady_clock::now();
+        sound_start(48000.0, sum_samples);
         for (int f = 0; f < FRAMES; ++f) {
             const uint64_t target = vblank_frames + 1;
             uint64_t steps = 0;
             while (vblank_frames < target) {
                 if (++steps > FRAME_STEP_LIMIT) {
+                    sound_stop();
                     state.SkipWithError("a frame did not reach line 152");
                     return;
                 }
                 emulate_step();
             }
+            sound_update();
         }
+        sound_stop();
         wall_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
         clocks += total_cycles - start;
     }
     headless_shutdown();
+    benchmark::DoNotOptimize(sample_sum);
     state.counters["frames"] = double(FRAMES);
+    // About 48,000 per emulated second: the synthesis ran.
+    state.counters["sound_frames"] = double(sample_frames) / double(state.iterations());
     state.counters["emulated_s"] = double(clocks) / SYSTEM_CLOCK_HZ / double(state.iterations());
     state.counters["x_real_time"] = double(clocks) / SYSTEM_CLOCK_HZ / wall_seconds;
 }

@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "core/machine.h"
 #include "cpu/registers.h"
+#include "debugger/breakpoints.h"
 #include "debugger/debugger_control.h"
 #include "memory/memory.h"
 
@@ -31,12 +32,12 @@ void BM_debugger_step_running(benchmark::State& state)
 {
     headless_startup("");
     load_loop();
-    breakpoint_address = 0x5000;
+    set_first_breakpoint(0x5000);
     debugger_go();
     for (auto _ : state) debugger_step(0);
     if (!debugger_running) state.SkipWithError("the run stopped");
     stop_debugger_run();
-    breakpoint_address = -1;
+    set_first_breakpoint(-1);
     headless_shutdown();
 }
 BENCHMARK(BM_debugger_step_running);

@@ -1,7 +1,7 @@
 #include "cartridge/bios_trace.h"
 
 #include "cpu/registers.h"
-#include "debugger/message_log.h"
+#include "core/log.h"
 
 namespace {
 

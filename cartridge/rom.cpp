@@ -12,7 +12,7 @@
 
 #include "cartridge/flash.h"
 #include "core/hooks.h"
-#include "debugger/message_log.h"
+#include "core/log.h"
 #include "memory/memory.h"
 
 uint8_t* rom_image = nullptr;

@@ -9,7 +9,7 @@
 #include "cartridge/system_rom.h"
 #include "cpu/execute.h"
 #include "cpu/registers.h"
-#include "debugger/message_log.h"
+#include "core/log.h"
 #include "memory/memory.h"
 #include "sound/sound_output.h"
 #include "sound/z80_link.h"
@@ -63,6 +63,7 @@ void machine_reset()
 
 void emulate_step()
 {
+    if (instruction_tracer) instruction_tracer();
     record_history();
     memory_exception_raised = false;
     instruction_alert = false;

@@ -1,7 +1,7 @@
 #include "cpu/control_registers.h"
 
+#include "core/log.h"
 #include "core/micro_dma.h"
-#include "debugger/message_log.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "cpu/fetch.h"
 #include "cpu/instructions.h"
 #include "cpu/registers.h"
-#include "debugger/message_log.h"
+#include "core/log.h"
 #include "memory/memory.h"
 
 uint8_t execute_instruction();

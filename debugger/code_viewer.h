@@ -27,3 +27,7 @@ void close_code_viewer();
 void refresh_code_viewer();
 // Empties the history list (when open); used by clear_history.
 void clear_code_viewer_history_list();
+// F9: a breakpoint at the listing's chosen line (or at PC) on or off.
+void code_viewer_toggle_breakpoint();
+// Back to listing from the program counter (after any execution command).
+void code_viewer_follow_pc();

@@ -6,12 +6,19 @@
 
 #include "core/machine.h"
 #include "cpu/registers.h"
+#include <cstdlib>
+#include <iterator>
+
+#include "debugger/breakpoints.h"
 #include "debugger/code_viewer.h"
 #include "debugger/disassembler.h"
+#include "cpu/instructions.h"
+#include "debugger/expression.h"
 #include "debugger/hex_entry.h"
 #include "debugger/memory_viewer.h"
 #include "debugger/message_log.h"
 #include "debugger/register_viewer.h"
+#include "debugger/symbols.h"
 #include "debugger/video_viewer.h"
 #include "resources/debugger_dialog.h"
 
@@ -26,13 +33,10 @@ int debugview_y = 10;
 namespace {
 
 // ---- instruction history ----
-// emulate_step records every instruction, so recording is one store into a
-// ring; the eight slots are brought up to date only when someone looks. A slot
+// emulate_step records every instruction into the machine's ring (core/hooks.h);
+// the eight slots are brought up to date only when someone looks. A slot
 // emptied by the code viewer is refilled by the next record, and at most eight
 // such refills are pending, so sixteen records always decide the slots.
-constexpr uint32_t HISTORY_RING = 16;
-uint32_t history_ring[HISTORY_RING];
-uint32_t history_recorded = 0; // records ever made (wraps harmlessly)
 uint32_t history_folded = 0;   // records already folded into history_slots
 int32_t history_slots[HISTORY_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1};
 
@@ -50,6 +54,116 @@ void fold_history_record(int32_t address)
 
 int32_t ring_entry(uint32_t record) { return int32_t(history_ring[record % HISTORY_RING]); }
 
+// ---- run targets: step over, step out, run to ----
+
+enum class Target { None, Over, Out, Until };
+struct RunTarget {
+    Target kind = Target::None;
+    uint32_t address = 0;  // Over: the next instruction; Until: the cursor
+    uint32_t stack = 0;    // XSP when the command started
+};
+RunTarget target;
+
+// The mnemonic of a disassembly line "200040: CALL 0x200100   \"..\"".
+std::string mnemonic_of(const std::string& line)
+{
+    const size_t colon = line.find(": ");
+    if (colon == std::string::npos) return {};
+    const size_t begin = colon + 2;
+    const size_t end = line.find_first_of(" .\"", begin);
+    return line.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+// Disassembles at an address without touching the machine; `next` is where the
+// following instruction starts.
+std::string quiet_disassembly(uint32_t address, uint32_t& next)
+{
+    const uint32_t saved = regs.PC;
+    const bool exception = memory_exception_raised, alert = instruction_alert, muted = memory_exceptions_muted;
+    memory_exceptions_muted = true;
+    regs.PC = address;
+    const std::string line = disassemble();
+    next = regs.PC;
+    regs.PC = saved;
+    memory_exception_raised = exception;
+    instruction_alert = alert;
+    memory_exceptions_muted = muted;
+    return line;
+}
+
+// A return of any kind at the address (RET, RET cc, RETD, RETI).
+bool is_return_at(uint32_t address)
+{
+    const uint8_t first = uint8_t(peek_memory(address, 1));
+    if (first == 0x0E || first == 0x0F || first == 0x07) return true;
+    if (first_byte_group(first).group != Group::Dst) return false;
+    uint32_t next;
+    return mnemonic_of(quiet_disassembly(address, next)).rfind("RET", 0) == 0;
+}
+
+// A breakpoint hit, a watched access or a run target reached: one line (with
+// the address it names) and the stop.
+void stop_at(const char* text, int32_t address)
+{
+    set_next_line_address(address);
+    debug_log("%s", text);
+    target.kind = Target::None;
+    debugger_running = false;
+    update_debugger_status();
+}
+
+void stop_for_watch(uint32_t start)
+{
+    char text[160];
+    const int digits = watch_hit.width * 2;
+    std::snprintf(text, sizeof text, "Watchpoint %d: %s%s of %0*X at %06X by the instruction at 0x%06X", watch_hit.index + 1,
+                  watch_hit.z80 ? "Z80 " : "", watch_hit.write ? "write" : "read", digits, watch_hit.value,
+                  watch_hit.address & 0xFFFFFF, start);
+    uint32_t next;
+    const std::string line = quiet_disassembly(start, next);
+    watch_hit.hit = false;
+    set_next_line_address(int32_t(start));
+    debug_log("%s", text);
+    set_next_line_address(int32_t(start));
+    debug_log("     %s\n", line.c_str());
+    target.kind = Target::None;
+    debugger_running = false;
+    update_debugger_status();
+}
+
+// After a step: has the run target been reached?
+void check_target(bool was_return)
+{
+    char text[64];
+    switch (target.kind) {
+    case Target::None: return;
+    case Target::Over:
+        if (regs.PC == target.address && XSP() >= target.stack) {
+            target.kind = Target::None;
+            debugger_running = false;
+            update_debugger_status();
+        }
+        return;
+    case Target::Out:
+        if (was_return && XSP() > target.stack) {
+            std::snprintf(text, sizeof text, "Returned to 0x%06X.", regs.PC);
+            stop_at(text, int32_t(regs.PC));
+        }
+        return;
+    case Target::Until: return; // checked before the instruction
+    }
+}
+
+// Starts run mode towards a target; the first instruction always executes, as "Go" does.
+void run_towards(RunTarget t)
+{
+    debugger_execution_starting();
+    target = t;
+    debugger_running = true;
+    debugger_step(1);
+    update_debugger_status();
+}
+
 // ---- stopping ----
 
 enum class StopReason { MemoryException, Instruction };
@@ -58,13 +172,14 @@ enum class StopReason { MemoryException, Instruction };
 // ends up where the executed instruction left it.
 void stop_with_reason(StopReason reason, uint32_t start)
 {
+    const uint32_t after = regs.PC;
     memory_exception_raised = false;
     instruction_alert = false;
-    uint32_t at = start;
-    const Disassembly d = disassemble_at(at);
-    const std::string& line = d.line;
+    regs.PC = start;
+    memory_exceptions_muted = true;
+    const std::string line = disassemble();
     const bool exception = reason == StopReason::MemoryException;
-    if (d.unreadable) {
+    if (memory_exception_raised) {
         // The instruction cannot even be read again: name its address instead.
         set_next_line_address(int32_t(start));
         if (exception) debug_log("Stopped due to memory exception caused at 0x%06X\n", start);
@@ -75,6 +190,8 @@ void stop_with_reason(StopReason reason, uint32_t start)
         set_next_line_address(int32_t(start));
         debug_log("     %s\n", line.c_str());
     }
+    memory_exceptions_muted = false;
+    regs.PC = after;
     debugger_running = false;
     update_debugger_status();
 }
@@ -83,12 +200,15 @@ void stop_with_reason(StopReason reason, uint32_t start)
 
 void step_command()
 {
-    uint32_t at = regs.PC;
-    set_next_line_address(int32_t(at));
-    // Logged: an unreadable instruction logs its memory exception first (under
-    // filter_mem), and that line then carries the address.
-    const Disassembly d = disassemble_at(at, DisassemblyReads::Logged);
-    debug_log("STEP %s", d.line.c_str());
+    debugger_execution_starting();
+    const uint32_t saved = regs.PC;
+    set_next_line_address(int32_t(saved));
+    // Not muted: an unreadable instruction logs its memory exception first
+    // (under filter_mem), and that line then carries the address.
+    const std::string line = disassemble();
+    debug_log("STEP %s", line.c_str());
+    regs.PC = saved;
+    target.kind = Target::None;
     debugger_running = true;
     debugger_step(1);
     debugger_running = false;
@@ -102,22 +222,100 @@ void disassemble_command()
         debug_log("No address specified.");
         return;
     }
+    const uint32_t saved = regs.PC;
+    memory_exception_raised = false;
+    instruction_alert = false;
+    regs.PC = uint32_t(a);
+    memory_exceptions_muted = true;
     debug_log(" ");
-    uint32_t next = uint32_t(a);
     for (int i = 0; i < 16; ++i) {
-        const uint32_t at = next;
-        const Disassembly d = disassemble_at(next);
-        if (d.unreadable) break;
+        const uint32_t at = regs.PC;
+        const std::string line = disassemble();
+        if (memory_exception_raised) break;
         set_next_line_address(int32_t(at));
-        debug_log("DIS  %s", d.line.c_str());
+        debug_log("DIS  %s", line.c_str());
     }
+    memory_exceptions_muted = false;
+    regs.PC = saved;
 }
 
 void log_line_chosen()
 {
-    const int index = platform::list_current(debugger_window, IDC_MESSAGE_LOG);
-    if (index < 0) return;
-    set_address_entry(index < LINE_ADDRESS_ENTRIES ? line_address[index] : -1);
+    refresh_log_view();
+    const int row = platform::list_current(debugger_window, IDC_MESSAGE_LOG);
+    if (row < 0) return;
+    set_address_entry(log_line_address(log_view_line_number(row)));
+}
+
+// ---- the breakpoint list ----
+
+int chosen_breakpoint()
+{
+    const int i = platform::list_current(debugger_window, IDC_BREAKPOINT_LIST);
+    return i >= 0 && i < int(breakpoints.size()) ? i : -1;
+}
+
+void show_breakpoint_list()
+{
+    if (!debugger_open) return;
+    const int chosen = platform::list_current(debugger_window, IDC_BREAKPOINT_LIST);
+    platform::list_clear(debugger_window, IDC_BREAKPOINT_LIST);
+    for (int i = 0; i < int(breakpoints.size()); ++i)
+        platform::list_add(debugger_window, IDC_BREAKPOINT_LIST, describe_breakpoint(i));
+    platform::list_set_current(debugger_window, IDC_BREAKPOINT_LIST, chosen);
+}
+
+void add_breakpoint_command()
+{
+    const std::string entry = platform::control_text(debugger_window, IDC_BREAKPOINT_ENTRY);
+    std::string error;
+    if (add_breakpoint_text(entry, error) < 0) {
+        debug_log("Breakpoint not added: %s", error.c_str());
+        return;
+    }
+    platform::set_control_text(debugger_window, IDC_BREAKPOINT_ENTRY, "");
+    update_debugger_status();
+}
+
+void edit_breakpoint_command()
+{
+    const int i = chosen_breakpoint();
+    if (i < 0) return;
+    // The entry holds the new condition, with or without a leading "if".
+    std::string condition = platform::control_text(debugger_window, IDC_BREAKPOINT_ENTRY);
+    const size_t begin = condition.find_first_not_of(" \t");
+    condition = begin == std::string::npos ? "" : condition.substr(begin);
+    if (condition.rfind("if ", 0) == 0) condition = condition.substr(3);
+    std::string error;
+    if (!set_breakpoint_condition(i, condition, error)) {
+        debug_log("Condition not changed: %s", error.c_str());
+        return;
+    }
+    platform::set_control_text(debugger_window, IDC_BREAKPOINT_ENTRY, "");
+    update_debugger_status();
+}
+
+// ---- shortcuts and tooltips, the same in every debugger window ----
+
+void install_shortcuts(platform::Window w)
+{
+    platform::Shortcut keys[std::size(debugger_shortcuts)];
+    for (size_t i = 0; i < std::size(debugger_shortcuts); ++i)
+        keys[i] = {debugger_shortcuts[i].keys, debugger_shortcuts[i].command};
+    platform::set_shortcuts(w, keys, int(std::size(keys)));
+}
+
+void save_log_command()
+{
+    platform::OpenFileRequest request;
+    request.title = "Save Log...";
+    request.filter_name = "Text Files (*.txt)";
+    request.patterns = "*.txt";
+    std::string path;
+    if (!platform::save_file_dialog(debugger_window, request, path)) return;
+    if (!save_log(path))
+        platform::message_box(debugger_window, "The log could not be written to " + path + ".", "Varnel (Debug)",
+                              platform::MESSAGE_ERROR);
 }
 
 void debugger_proc(platform::Window, int control_id, int notification)
@@ -126,9 +324,15 @@ void debugger_proc(platform::Window, int control_id, int notification)
         close_debugger();
         return;
     }
+    if (notification == platform::NOTIFY_SHORTCUT) {
+        debugger_shortcut(control_id);
+        return;
+    }
     switch (control_id) {
     case IDC_GO: debugger_go(); return;
     case IDC_STEP: step_command(); return;
+    case IDC_STEP_OVER: debugger_step_over(); return;
+    case IDC_STEP_OUT: debugger_step_out(); return;
     case IDC_STOP:
         if (debugger_running) {
             stop_debugger_run();
@@ -138,13 +342,13 @@ void debugger_proc(platform::Window, int control_id, int notification)
     case IDC_SET_BREAKPOINT: {
         const int32_t a = read_address_entry();
         if (a != -1) {
-            breakpoint_address = a;
+            set_first_breakpoint(a);
             update_debugger_status();
         }
         return;
     }
     case IDC_CLEAR_BREAKPOINT:
-        breakpoint_address = -1;
+        set_first_breakpoint(-1);
         update_debugger_status();
         return;
     case IDC_ENTER_PC: {
@@ -154,7 +358,8 @@ void debugger_proc(platform::Window, int control_id, int notification)
         return;
     }
     case IDC_DISASSEMBLE: disassemble_command(); return;
-    case IDC_CLEAR_LOG: clear_debug_log(); return;
+    case IDC_CLEAR_LOG: clear_debug_log(); refresh_log_view(); return;
+    case IDC_SAVE: save_log_command(); return;
     case IDC_RESET:
         debug_log("Reset, emulation stopped.");
         machine_reset();
@@ -176,11 +381,33 @@ void debugger_proc(platform::Window, int control_id, int notification)
         else open_video_viewer();
         return;
     case IDC_MESSAGE_LOG: log_line_chosen(); return;
+    case IDC_BREAKPOINT_ADD: add_breakpoint_command(); return;
+    case IDC_BREAKPOINT_REMOVE:
+        remove_breakpoint(chosen_breakpoint());
+        update_debugger_status();
+        return;
+    case IDC_BREAKPOINT_ENABLE: {
+        const int i = chosen_breakpoint();
+        if (i >= 0) enable_breakpoint(i, !breakpoints[size_t(i)].enabled);
+        update_debugger_status();
+        return;
+    }
+    case IDC_BREAKPOINT_EDIT: edit_breakpoint_command(); return;
+    case IDC_BREAKPOINT_LIST: {
+        // The chosen breakpoint's address and condition go into the entry for editing.
+        const int i = chosen_breakpoint();
+        if (i >= 0) platform::set_control_text(debugger_window, IDC_BREAKPOINT_ENTRY, breakpoints[size_t(i)].condition_text);
+        return;
+    }
     default: break;
     }
     for (const MessageFilter& f : message_filters)
         if (f.checkbox_id == control_id) *f.flag = !*f.flag;
 }
+
+// Live refresh while running: about ten times a second.
+constexpr uint64_t LIVE_REFRESH_US = 100000;
+uint64_t last_live_refresh_us = 0;
 
 } // namespace
 
@@ -193,10 +420,13 @@ void open_debugger()
     platform::move_window(w, debugview_x, debugview_y);
     platform::show_window(w, true);
     debugger_open = true;
-    for (int32_t& a : line_address) a = -1;
+    log_enabled = true;
+    bind_log_view();
+    install_debugger_window_keys(w);
     for (const MessageFilter& f : message_filters) platform::set_checked(w, f.checkbox_id, *f.flag != 0);
     update_debugger_status();
-    clear_debug_log();
+    // The log was emptied when the window last closed; it may hold notices since.
+    refresh_log_view();
 }
 
 void close_debugger()
@@ -210,38 +440,141 @@ void close_debugger()
         platform::window_position(debugger_window, debugview_x, debugview_y);
     platform::destroy_window(debugger_window);
     debugger_open = false;
+    clear_debug_log(); // closing discards the log
+    log_enabled = false;
     debugger_window = platform::NO_WINDOW;
+}
+
+void install_debugger_window_keys(platform::Window w)
+{
+    install_shortcuts(w);
+    for (const DebuggerShortcut& s : debugger_shortcuts)
+        if (s.tooltip) platform::set_tooltip(w, s.command, s.tooltip);
+}
+
+void debugger_shortcut(int command)
+{
+    switch (command) {
+    case IDC_GO: debugger_go(); return;
+    case IDC_STOP:
+        if (debugger_running) {
+            stop_debugger_run();
+            update_debugger_status();
+        }
+        return;
+    case IDC_STEP: step_command(); return;
+    case IDC_STEP_OVER: debugger_step_over(); return;
+    case IDC_STEP_OUT: debugger_step_out(); return;
+    case CMD_TOGGLE_BREAKPOINT: code_viewer_toggle_breakpoint(); return;
+    default: return;
+    }
 }
 
 void debugger_step(int force)
 {
     if (!debugger_running) return;
     const uint32_t start = regs.PC;
-    if (int64_t(start) == breakpoint_address && !force && breakpoint_address != -1) {
-        debug_log("Breakpoint reached.");
-        debugger_running = false;
-        update_debugger_status();
-        return;
+    if (!force) {
+        if (target.kind == Target::Until && start == target.address) {
+            char text[48];
+            std::snprintf(text, sizeof text, "Reached 0x%06X.", start);
+            stop_at(text, int32_t(start));
+            return;
+        }
+        int which = -1;
+        if (breakpoint_stops_here(start, which)) {
+            char text[48];
+            if (which == 0) std::snprintf(text, sizeof text, "Breakpoint reached.");
+            else std::snprintf(text, sizeof text, "Breakpoint %d reached.", which + 1);
+            // Part of the old single breakpoint's meaning: the line carries no address.
+            stop_at(text, which == 0 ? -1 : int32_t(start));
+            return;
+        }
     }
-    emulate_step();
+    const bool was_return = target.kind == Target::Out && is_return_at(start);
+    if (!watchpoints.empty()) {
+        arm_watchpoints();
+        emulate_step();
+        disarm_watchpoints();
+    } else {
+        emulate_step();
+    }
     if (!debugger_open) return;
     if (memory_exception_raised && filter_mem) stop_with_reason(StopReason::MemoryException, start);
     else if (instruction_alert) stop_with_reason(StopReason::Instruction, start);
+    else if (watch_hit.hit) stop_for_watch(start);
+    else if (target.kind != Target::None) check_target(was_return);
 }
 
 void debugger_go()
 {
     if (debugger_running) return;
+    debugger_execution_starting();
+    target.kind = Target::None;
     debugger_running = true;
-    if (int64_t(regs.PC) == breakpoint_address) debugger_step(1);
+    if (breakpoint_at(regs.PC)) debugger_step(1);
     update_debugger_status();
     // The game gets the keys while it runs.
     platform::set_focus(platform::main_window());
 }
 
-void stop_debugger_run() { debugger_running = false; }
+void debugger_step_into() { step_command(); }
 
-void update_debugger_status()
+void debugger_step_over()
+{
+    if (debugger_running) return;
+    uint32_t next;
+    const std::string line = quiet_disassembly(regs.PC, next);
+    const std::string m = mnemonic_of(line);
+    set_next_line_address(int32_t(regs.PC));
+    debug_log("NEXT %s", line.c_str());
+    // A call, a software interrupt or a repeated block instruction (which may
+    // take one step per element) runs until the next instruction is reached
+    // with the stack back where it was.
+    const bool runs = m == "CALL" || m == "CALR" || m == "SWI" || m == "LDIR" || m == "LDDR" || m == "CPIR" ||
+                      m == "CPDR";
+    if (!runs) {
+        step_command_quiet();
+        return;
+    }
+    run_towards({Target::Over, next, XSP()});
+}
+
+void debugger_step_out()
+{
+    if (debugger_running) return;
+    char text[48];
+    std::snprintf(text, sizeof text, "FINISH from 0x%06X", regs.PC);
+    set_next_line_address(int32_t(regs.PC));
+    debug_log("%s", text);
+    run_towards({Target::Out, 0, XSP()});
+}
+
+void debugger_run_to(uint32_t address)
+{
+    if (debugger_running) return;
+    set_next_line_address(int32_t(address));
+    debug_log("UNTIL 0x%06X", address);
+    run_towards({Target::Until, address & 0xFFFFFF, XSP()});
+}
+
+void step_command_quiet()
+{
+    debugger_execution_starting();
+    target.kind = Target::None;
+    debugger_running = true;
+    debugger_step(1);
+    debugger_running = false;
+    update_debugger_status();
+}
+
+void debugger_stop_run()
+{
+    debugger_running = false;
+    target.kind = Target::None;
+}
+
+void debugger_update_status()
 {
     refresh_code_viewer();
     refresh_register_viewer();
@@ -254,14 +587,28 @@ void update_debugger_status()
         if (breakpoint_address == -1) std::snprintf(text, sizeof text, "Not Set");
         else std::snprintf(text, sizeof text, "%06X", unsigned(breakpoint_address));
         platform::set_control_text(debugger_window, IDC_BREAKPOINT_TEXT, text);
+        show_breakpoint_list();
+        refresh_log_view();
+        last_live_refresh_us = platform::time_us();
     }
     present_frame();
+}
+
+void debugger_live_refresh()
+{
+    if (!debugger_open || !debugger_running) return;
+    const uint64_t now = platform::time_us();
+    if (now - last_live_refresh_us < LIVE_REFRESH_US) return;
+    last_live_refresh_us = now;
+    refresh_log_view();
+    refresh_memory_viewer_live();
+    refresh_register_viewer_live();
 }
 
 int32_t read_address_entry()
 {
     if (!debugger_open) return -1;
-    return read_hex_entry(debugger_window, IDC_ADDRESS_ENTRY, 6);
+    return read_address_box(debugger_window, IDC_ADDRESS_ENTRY);
 }
 
 void set_address_entry(int32_t address)
@@ -272,14 +619,59 @@ void set_address_entry(int32_t address)
     platform::set_control_text(debugger_window, IDC_ADDRESS_ENTRY, text);
 }
 
-void set_next_line_address(int32_t address)
+int add_breakpoint_text(const std::string& text, std::string& error)
 {
-    if (log_line_count >= 0 && log_line_count < LINE_ADDRESS_ENTRIES) line_address[log_line_count] = address;
+    // "ADDRESS [#HITS] [if CONDITION]"
+    std::string rest = text;
+    const size_t begin = rest.find_first_not_of(" \t");
+    if (begin == std::string::npos) {
+        error = "no address";
+        return -1;
+    }
+    rest = rest.substr(begin);
+    const size_t word_end = rest.find_first_of(" \t");
+    const std::string address_text = rest.substr(0, word_end);
+    rest = word_end == std::string::npos ? "" : rest.substr(word_end);
+    uint32_t address;
+    if (!symbol_address(address_text, address)) {
+        char* stop = nullptr;
+        const bool hex_prefix = address_text.size() > 2 && address_text[0] == '0' && (address_text[1] == 'x' || address_text[1] == 'X');
+        const unsigned long v = std::strtoul(address_text.c_str(), &stop, hex_prefix ? 16 : 16);
+        if (address_text.empty() || *stop != 0 || v > 0xFFFFFF) {
+            error = "bad address '" + address_text + "'";
+            return -1;
+        }
+        address = uint32_t(v);
+    }
+    uint32_t hits = 0;
+    size_t at = rest.find_first_not_of(" \t");
+    if (at != std::string::npos && rest[at] == '#') {
+        char* stop = nullptr;
+        const unsigned long n = std::strtoul(rest.c_str() + at + 1, &stop, 10);
+        if (stop == rest.c_str() + at + 1 || n == 0 || n > 0xFFFFFFFFul) {
+            error = "bad hit count";
+            return -1;
+        }
+        hits = uint32_t(n);
+        rest = stop;
+        at = rest.find_first_not_of(" \t");
+    }
+    std::string condition;
+    if (at != std::string::npos) {
+        if (rest.compare(at, 3, "if ") != 0 && rest.compare(at, 3, "if\t") != 0) {
+            error = "expected 'if CONDITION' after the address";
+            return -1;
+        }
+        condition = rest.substr(at + 3);
+        if (condition.find_first_not_of(" \t") == std::string::npos) {
+            error = "empty condition";
+            return -1;
+        }
+    }
+    return add_breakpoint(address, condition, hits, error);
 }
 
-void record_history() { history_ring[history_recorded++ % HISTORY_RING] = regs.PC; }
-
-void clear_history()
+void debugger_clear_history()
 {
     history_folded = history_recorded;
     for (int32_t& slot : history_slots) slot = -1;
@@ -296,6 +688,13 @@ int32_t* instruction_history()
     }
     history_folded = history_recorded;
     return history_slots;
+}
+
+void debugger_execution_starting()
+{
+    code_viewer_follow_pc();
+    snapshot_memory_viewer();
+    snapshot_register_viewer();
 }
 
 void show_debugger_window(DebuggerWindow which)

@@ -10,6 +10,7 @@
 // update_debugger_status), read_address_entry, set_address_entry, instruction_history.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "core/hooks.h"
 #include "platform/platform.h"
@@ -33,14 +34,40 @@ void close_debugger();
 void debugger_step(int force);
 // The "Go" button: start run mode.
 void debugger_go();
+// "Step" (into), "Step Over", "Step Out" and the code viewer's "Run to". Over,
+// out and run-to start run mode towards their target; the host loop (or
+// varnel-cli) keeps calling debugger_step until it stops there, or earlier at a
+// breakpoint, a watchpoint or a stop reason.
+void debugger_step_into();
+void debugger_step_over();
+void debugger_step_out();
+void debugger_run_to(uint32_t address);
+// One forced step without a log line (a step over of an instruction that is not a call).
+void step_command_quiet();
+// A debugger shortcut key (resources/debugger_dialog.h) pressed in any debugger window.
+void debugger_shortcut(int command);
+// Shortcut keys and tooltips for a debugger window.
+void install_debugger_window_keys(platform::Window window);
+// While running: the log, memory and registers are brought up to date about
+// ten times a second (the host loop calls this between slices).
+void debugger_live_refresh();
+// Before any execution command: the viewers remember what they show, so the
+// next stop can highlight what changed.
+void debugger_execution_starting();
+// "ADDRESS [#HITS] [if CONDITION]" (address in hex or a symbol); the new
+// breakpoint's index, or -1 with a reason.
+int add_breakpoint_text(const std::string& text, std::string& error);
+// The debugger's hooks of core/hooks.h (machine_hooks.clear_history,
+// .stop_debugger_run, .update_debugger_status).
+void debugger_clear_history();
+void debugger_stop_run();
+void debugger_update_status();
 
 // The address entry box: at most 6 hex characters, absolute value, box emptied;
 // -1 when no digit was typed.
 int32_t read_address_entry();
 // Writes an address as "%X" into the address entry box, or empties it for -1.
 void set_address_entry(int32_t address);
-// Attaches a CPU address to the next message-log line (lines 0-65535 only).
-void set_next_line_address(int32_t address);
 
 constexpr int HISTORY_SLOTS = 8;
 // The addresses of the last eight instructions executed, oldest first, -1 for

@@ -8,6 +8,7 @@
 #include "cpu/instructions.h"
 #include "cpu/register_names.h"
 #include "debugger/quiet_reads.h"
+#include "debugger/symbols.h"
 
 namespace {
 
@@ -293,5 +294,7 @@ Disassembly disassemble_at(uint32_t& address, DisassemblyReads reads)
 
 void address_operand_text(char* out, size_t size, uint32_t address, int digits)
 {
-    std::snprintf(out, size, "0x%0*X", digits, unsigned(address));
+    // A loaded symbol names the address (debugger/symbols.h).
+    if (const char* name = symbol_at(address)) std::snprintf(out, size, "%s", name);
+    else std::snprintf(out, size, "0x%0*X", digits, unsigned(address));
 }

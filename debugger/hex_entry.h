@@ -13,5 +13,8 @@
 
 // Absolute value of the signed reading, or -1 when no digit was read.
 int32_t read_hex_entry(platform::Window window, int control_id, int max_chars);
+// An address box: a symbol name (debugger/symbols.h), else the signed hex
+// reading of at most 6 characters with its low 24 bits; -1 for neither. Empties the box.
+int32_t read_address_box(platform::Window window, int control_id);
 // The unsigned reading cut to 32 bits; false when no digit was read.
 bool read_hex_entry_unsigned(platform::Window window, int control_id, int max_chars, uint32_t& value);

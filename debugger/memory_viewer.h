@@ -21,3 +21,8 @@ extern int memview_y;
 void open_memory_viewer();
 void close_memory_viewer();
 void refresh_memory_viewer();
+// While running: the view again, read without side effects.
+void refresh_memory_viewer_live();
+// Remembers the view's bytes when execution starts; the next stop highlights
+// the bytes that differ.
+void snapshot_memory_viewer();

@@ -1,11 +1,11 @@
 #include "debugger/register_viewer.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "cpu/registers.h"
 #include "debugger/debugger_control.h"
 #include "debugger/hex_entry.h"
-#include "debugger/viewer_window.h"
 #include "resources/viewer_dialogs.h"
 
 bool register_viewer_open = false;
@@ -42,6 +42,42 @@ constexpr FlagButton flag_buttons[6] = {
 
 void set_text(int id, const char* text) { platform::set_control_text(register_viewer_window, id, text); }
 
+// The register file when execution last started, to highlight what changed.
+struct Snapshot {
+    bool taken = false;
+    uint8_t bytes[sizeof regs.bytes];
+    uint32_t pc;
+    uint16_t sr;
+};
+Snapshot before;
+
+void show_values(bool mark_changes)
+{
+    const platform::Window w = register_viewer_window;
+    char text[16];
+    std::snprintf(text, sizeof text, "%06X", regs.PC);
+    set_text(IDC_REG_PC, text);
+    std::snprintf(text, sizeof text, "%04X", regs.SR);
+    set_text(IDC_REG_SR_TEXT, text);
+    // Mask levels 0 and 1 behave alike, so both read "0/1".
+    const int level = interrupt_level();
+    if (level == 0) std::snprintf(text, sizeof text, "0/1");
+    else std::snprintf(text, sizeof text, "%01X", level);
+    set_text(IDC_REG_IFF_TEXT, text);
+    std::snprintf(text, sizeof text, "%01X", RFP());
+    set_text(IDC_REG_RFP_TEXT, text);
+    const bool marks = mark_changes && before.taken;
+    for (const RegisterBox& box : register_boxes) {
+        const uint32_t value = load32(&regs.bytes[box.offset]);
+        std::snprintf(text, sizeof text, "%08X", value);
+        set_text(box.id, text);
+        platform::set_control_marked(w, box.id, marks && value != load32(&before.bytes[box.offset]));
+    }
+    platform::set_control_marked(w, IDC_REG_PC, marks && regs.PC != before.pc);
+    platform::set_control_marked(w, IDC_REG_SR_TEXT, marks && regs.SR != before.sr);
+    set_text(IDC_REG_FLAG_TEXT, flag_text().c_str());
+}
+
 void apply_typed_values()
 {
     const int32_t pc = read_hex_entry(register_viewer_window, IDC_REG_PC, 6);
@@ -56,6 +92,10 @@ void register_viewer_proc(platform::Window, int control_id, int notification)
 {
     if (notification == platform::NOTIFY_CLOSE) {
         close_register_viewer();
+        return;
+    }
+    if (notification == platform::NOTIFY_SHORTCUT) {
+        debugger_shortcut(control_id);
         return;
     }
     for (const FlagButton& f : flag_buttons) {
@@ -90,12 +130,26 @@ std::string flag_text()
 
 void open_register_viewer()
 {
-    if (open_viewer(DIALOG_REGISTERS, register_viewer_proc, register_viewer_open, register_viewer_window, regview_x,
-                    regview_y))
-        refresh_register_viewer();
+    if (register_viewer_open) return;
+    const platform::Window w = platform::create_dialog(DIALOG_REGISTERS, platform::main_window(), register_viewer_proc);
+    if (w == platform::NO_WINDOW) return;
+    register_viewer_window = w;
+    platform::move_window(w, regview_x, regview_y);
+    register_viewer_open = true;
+    install_debugger_window_keys(w);
+    platform::show_window(w, true);
+    refresh_register_viewer();
 }
 
-void close_register_viewer() { close_viewer(register_viewer_open, register_viewer_window, regview_x, regview_y); }
+void close_register_viewer()
+{
+    if (!register_viewer_open) return;
+    if (!platform::window_minimized(register_viewer_window))
+        platform::window_position(register_viewer_window, regview_x, regview_y);
+    platform::destroy_window(register_viewer_window);
+    register_viewer_open = false;
+    register_viewer_window = platform::NO_WINDOW;
+}
 
 void refresh_register_viewer()
 {
@@ -106,21 +160,18 @@ void refresh_register_viewer()
         for (const RegisterBox& box : register_boxes) set_text(box.id, "");
         return;
     }
-    char text[16];
-    std::snprintf(text, sizeof text, "%06X", regs.PC);
-    set_text(IDC_REG_PC, text);
-    std::snprintf(text, sizeof text, "%04X", regs.SR);
-    set_text(IDC_REG_SR_TEXT, text);
-    // Mask levels 0 and 1 behave alike, so both read "0/1".
-    const int level = interrupt_level();
-    if (level == 0) std::snprintf(text, sizeof text, "0/1");
-    else std::snprintf(text, sizeof text, "%01X", level);
-    set_text(IDC_REG_IFF_TEXT, text);
-    std::snprintf(text, sizeof text, "%01X", RFP());
-    set_text(IDC_REG_RFP_TEXT, text);
-    for (const RegisterBox& box : register_boxes) {
-        std::snprintf(text, sizeof text, "%08X", load32(&regs.bytes[box.offset]));
-        set_text(box.id, text);
-    }
-    set_text(IDC_REG_FLAG_TEXT, flag_text().c_str());
+    show_values(true);
+}
+
+void refresh_register_viewer_live()
+{
+    if (register_viewer_open) show_values(false);
+}
+
+void snapshot_register_viewer()
+{
+    std::memcpy(before.bytes, regs.bytes, sizeof before.bytes);
+    before.pc = regs.PC;
+    before.sr = regs.SR;
+    before.taken = true;
 }

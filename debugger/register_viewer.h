@@ -20,6 +20,11 @@ extern int regview_y;
 void open_register_viewer();
 void close_register_viewer();
 void refresh_register_viewer();
+// While running: the values as they are now (the viewer shows blanks at "Go").
+void refresh_register_viewer_live();
+// Remembers the registers when execution starts; the next stop highlights the
+// boxes whose values differ.
+void snapshot_register_viewer();
 
 // The eight-character flag text: S Z : H : V N C, upper case when set ("Sz:h:vNc").
 std::string flag_text();

@@ -45,7 +45,7 @@ void open_device()
     const int margin = device_rate * AUDIO_QUEUE_MARGIN_MS / 1000;
     queue_target = std::max(device_rate * AUDIO_QUEUE_TARGET_MS / 1000, device_frames + margin);
     if (!device_open && !no_device_said) {
-        debug_log("No sound device: the game runs silently.");
+        log_notice("No sound device: the game runs silently.");
         no_device_said = true;
     }
 }

@@ -85,7 +85,7 @@ platform::Rect picture_target(const platform::Rect& client)
     return {left, top, left + target_w, top + target_h};
 }
 
-void present_frame()
+void host_present_frame()
 {
     ++presented_frames;
     if (staging == platform::NO_SURFACE) return;
@@ -104,8 +104,8 @@ void present_frame()
     platform::copy_to_window(staging, main_window, picture_target(main_client_rect));
 }
 
-void clear_display()
+void host_clear_display()
 {
     std::memset(frame_buffer, 0, sizeof frame_buffer);
-    present_frame();
+    host_present_frame();
 }

@@ -11,6 +11,10 @@
 #include "core/hooks.h" // present_frame, clear_display
 #include "platform/platform.h"
 
+// The display hooks of core/hooks.h (machine_hooks.present_frame, .clear_display).
+void host_present_frame();
+void host_clear_display();
+
 constexpr int STAGING_WIDTH = 164;
 constexpr int STAGING_HEIGHT = 156;
 

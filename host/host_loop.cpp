@@ -99,6 +99,7 @@ int run_host_loop()
         apply_cheats();
         video_viewer_tick();
         platform::process_events();
+        if (debugger_open) debugger_live_refresh();
         flash_save_when_idle(platform::tick_count_ms());
         audio_update();
         pacer.count();

@@ -181,7 +181,7 @@ void check_controller_plug()
 
 int joystick_button_count() { return controller_present ? controller_buttons : -1; }
 
-void poll_input()
+void host_poll_input()
 {
     if (!controller_present && !keyboard_present) {
         write_byte(0x6F82, scripted_input);

@@ -25,6 +25,8 @@ extern uint8_t scripted_input;
 
 // 1 when the keyboard or the controller is ready, 0 when neither is.
 int init_input();
+// The input hook of core/hooks.h (machine_hooks.poll_input).
+void host_poll_input();
 void shutdown_input();
 // Takes a controller plugged in or pulled out since the last look (each poll
 // that refreshes looks, and so does the controls dialog when it opens).

@@ -202,7 +202,7 @@ void set_zoom(int z)
 
 std::string main_window_title() { return current_title; }
 
-void set_main_window_title(const char* text)
+void host_set_main_window_title(const char* text)
 {
     current_title = text;
     update_window_title();

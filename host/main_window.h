@@ -30,3 +30,5 @@ void main_window_proc(platform::Window window, int id, int notification);
 // The title the window has, or will have once created ("Varnel (Debug) - TITLE"
 // while a game is loaded); set through set_main_window_title (core/hooks.h).
 std::string main_window_title();
+// The title hook of core/hooks.h (machine_hooks.set_main_window_title).
+void host_set_main_window_title(const char* text);

@@ -4,6 +4,7 @@
 #include "core/hooks.h"
 #include "core/machine.h"
 #include "debugger/message_log.h"
+#include "debugger/session.h"
 #include "host/main_window.h"
 #include "platform/platform.h"
 #include "resources/menus.h"
@@ -18,6 +19,7 @@ bool load_rom_command(const char* path)
         platform::enable_menu_item(main_window, CMD_PAUSE, true);
         platform::enable_menu_item(main_window, CMD_UNLOAD_ROM, true);
     }
+    debugger_cartridge_changed(path);
     machine_reset();
     return true;
 }
@@ -26,6 +28,7 @@ void unload_rom_command()
 {
     if (!rom_image) return;
     unload_rom();
+    debugger_cartridge_changed("");
     machine_reset();
     clear_debug_log();
     debug_log("Game removed. Returning to bios...");

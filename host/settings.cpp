@@ -7,6 +7,7 @@
 #include "core/time_base.h"
 #include "debugger/debugger_control.h"
 #include "debugger/message_log.h"
+#include "debugger/session.h"
 #include "debugger/video_viewer.h"
 #include "host/audio_output.h"
 #include "host/host_loop.h"
@@ -195,6 +196,8 @@ void load_settings()
         dir = stored_dir;
     else
         dir = DIR_DEFAULT;
+    // The debugger's breakpoints, per cartridge title.
+    if (!platform::settings_read_text("breakpoints", breakpoint_settings)) breakpoint_settings.clear();
     for (const TextSetting& t : text_settings) {
         std::string stored;
         if (platform::settings_read_text(t.name, stored) && stored.size() <= TEXT_MAX_LENGTH) *t.variable = stored;
@@ -219,7 +222,7 @@ void report_not_saved()
 void warn_if_settings_cannot_be_saved()
 {
     const std::string problem = platform::settings_write_problem();
-    if (!problem.empty()) debug_log("The settings will not be saved: %s.", problem.c_str());
+    if (!problem.empty()) log_notice("The settings will not be saved: %s.", problem.c_str());
 }
 
 void save_settings()
@@ -236,6 +239,7 @@ void save_settings()
         for (const NumberSetting& s : number_settings)
             if (std::string(s.name) == name) platform::settings_write_number(s.name, uint32_t(int32_t(*s.variable)));
     }
+    if (!breakpoint_settings.empty()) platform::settings_write_text("breakpoints", breakpoint_settings);
     for (const TextSetting& t : text_settings) platform::settings_write_text(t.name, *t.variable);
     if (!platform::settings_commit()) report_not_saved();
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "cartridge/flash.h"
 #include "cartridge/flash_save.h"
 #include "cartridge/rom.h"
@@ -28,6 +29,7 @@
 #include "memory/memory.h"
 #include "platform/platform.h"
 #include "resources/debugger_dialog.h"
+#include "sound/sound_output.h"
 #include "sound/z80_link.h"
 #include "video/renderer.h"
 
@@ -56,6 +58,37 @@ int log_lines_seen = 0;
 constexpr double MASTER_CLOCK_HZ = 6144000.0;
 double frame_rate() { return MASTER_CLOCK_HZ / (200.0 * (hardware_timing() ? LINE_CLOCKS : LINE_CLOCKS + 1)); }
 constexpr double AUDIO_RATE_HZ = 48000.0;
+// The frames the sound output rendered during this retro_run, interleaved
+// left/right, handed to the front end at its end. A frame of the machine is
+// about 805 of them; the room reserved at load is enough for several.
+std::vector<int16_t> audio_frames;
+constexpr size_t AUDIO_RESERVE_FRAMES = 8192;
+
+void collect_audio(const int16_t* frames, int count)
+{
+    audio_frames.insert(audio_frames.end(), frames, frames + 2 * size_t(count));
+}
+
+void send_audio()
+{
+    sound_update();
+    const int16_t* next = audio_frames.data();
+    size_t left = audio_frames.size() / 2;
+    if (audio_batch_cb) {
+        // The front end may take fewer than offered; a front end that takes none
+        // (a full queue it will not wait on) loses the rest of this frame's sound.
+        while (left > 0) {
+            const size_t taken = audio_batch_cb(next, left);
+            if (taken == 0 || taken > left) break;
+            next += 2 * taken;
+            left -= taken;
+        }
+    } else if (audio_sample_cb) {
+        for (; left > 0; --left, next += 2) audio_sample_cb(next[0], next[1]);
+    }
+    audio_frames.clear();
+}
+
 // A machine that never reaches line 152 (a program that masks the clock off)
 // still hands the front end a frame after this many steps.
 constexpr unsigned long FRAME_STEP_LIMIT = 2'000'000;
@@ -229,6 +262,7 @@ VARNEL_CORE_EXPORT void retro_set_input_state(retro_input_state_t cb) { input_st
 
 VARNEL_CORE_EXPORT void retro_init()
 {
+    install_machine_hooks();
     // The front end keeps the flash (save memory) itself.
     flash_save_files = false;
     setup_z80_map();
@@ -241,9 +275,7 @@ VARNEL_CORE_EXPORT void retro_init()
 
 VARNEL_CORE_EXPORT void retro_deinit()
 {
-
-    if (game_loaded) unload_rom();
-    game_loaded = false;
+    if (game_loaded) retro_unload_game();
     close_debugger();
 }
 
@@ -287,6 +319,7 @@ VARNEL_CORE_EXPORT void retro_run()
     run_one_frame();
     forward_machine_log(RETRO_LOG_DEBUG);
     send_video();
+    send_audio();
 }
 
 VARNEL_CORE_EXPORT size_t retro_serialize_size() { return serialized_size_fixed; }
@@ -351,7 +384,6 @@ VARNEL_CORE_EXPORT bool retro_load_game(const retro_game_info* game)
     log_lines_seen = 0;
     if (!load_rom(game->path)) {
         // The loader's reason is in the machine's log.
-        log_lines_seen = 0;
         forward_machine_log(RETRO_LOG_ERROR);
         log_message(RETRO_LOG_ERROR, "cannot load '%s'", game->path);
         machine_reset();
@@ -360,6 +392,9 @@ VARNEL_CORE_EXPORT bool retro_load_game(const retro_game_info* game)
     machine_reset();
     forward_machine_log(RETRO_LOG_INFO);
     game_loaded = true;
+    audio_frames.clear();
+    audio_frames.reserve(2 * AUDIO_RESERVE_FRAMES);
+    sound_start(AUDIO_RATE_HZ, collect_audio);
     set_memory_maps();
     serialized_size_fixed = serialized_size();
     return true;
@@ -370,7 +405,8 @@ VARNEL_CORE_EXPORT bool retro_load_game_special(unsigned, const retro_game_info*
 VARNEL_CORE_EXPORT void retro_unload_game()
 {
     if (!game_loaded) return;
-
+    sound_stop();
+    audio_frames.clear();
     unload_rom();
     machine_reset();
     game_loaded = false;

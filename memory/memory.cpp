@@ -8,13 +8,15 @@
 #include "core/hooks.h"
 #include "core/machine.h"
 #include "core/timers.h"
-#include "debugger/message_log.h"
+#include "core/log.h"
 #include "sound/sound_output.h"
 #include "sound/z80_link.h"
 #include "sound/z80_slice.h"
 
 uint8_t internal_ram[INTERNAL_RAM_SIZE + 4];
 const uint8_t* read_pages[256];
+uint32_t ram_fast_closed = 0;
+bool watch_armed = false;
 uint32_t bus_extra_states = 0;
 
 // clang-format off
@@ -122,6 +124,7 @@ void write_side_effects(uint32_t a)
 
 void write_value(uint32_t a, uint32_t value, uint32_t bytes)
 {
+    if (watch_armed) machine_hooks.memory_watch(a, int(bytes), value, WATCHED_WRITE);
     const Location loc = translate_write(a);
     if (loc.cartridge_sink) {
         log_cartridge_store(a, value, bytes * 2);
@@ -145,6 +148,7 @@ T read_value(uint32_t a)
     const uint8_t* p = translate_read(a);
     T v = 0;
     if (p) std::memcpy(&v, p, sizeof v);
+    if (watch_armed) machine_hooks.memory_watch(a, int(sizeof v), v, WATCHED_READ);
     return v;
 }
 
@@ -187,6 +191,11 @@ uint32_t read_long_slow(uint32_t a) { return read_value<uint32_t>(a); }
 void write_byte_slow(uint32_t a, uint8_t v) { write_value(a, v, 1); }
 void write_word_slow(uint32_t a, uint16_t v) { write_value(a, v, 2); }
 void write_long_slow(uint32_t a, uint32_t v) { write_value(a, v, 4); }
+
+void set_ram_fast_path(bool open)
+{
+    ram_fast_closed = open ? 0 : 0x80000000u;
+}
 
 void memory_exception(uint32_t address, bool is_read)
 {

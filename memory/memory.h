@@ -39,15 +39,23 @@ void write_long_slow(uint32_t address, uint32_t value);
 void memory_exception(uint32_t address, bool is_read);
 void rtc_refresh();
 
+// Watchpoints: while any exists the debugger closes the fast RAM range by
+// setting the top bit of `ram_fast_closed`, which the range tests OR into the
+// offset, so every access takes the slow path, which reports it while
+// `watch_armed` is set. Without watchpoints the fast path is unchanged.
+extern uint32_t ram_fast_closed; // 0, or 0x80000000 while RAM is watched
+extern bool watch_armed;
+void set_ram_fast_path(bool open);
+
 // RAM addresses whose reads or writes have side effects all fall below 0x100
 // except these three read addresses.
 inline bool ram_fast_read(uint32_t a)
 {
-    return a - 0x100u < INTERNAL_RAM_SIZE - 0x100u && a != 0x6F82 && a != 0x70C3 && a != 0x70DE;
+    return ((a - 0x100u) | ram_fast_closed) < INTERNAL_RAM_SIZE - 0x100u && a != 0x6F82 && a != 0x70C3 && a != 0x70DE;
 }
 inline bool ram_fast_write(uint32_t a, uint32_t bytes)
 {
-    return a - 0x100u <= INTERNAL_RAM_SIZE - 0x100u - bytes;
+    return ((a - 0x100u) | ram_fast_closed) <= INTERNAL_RAM_SIZE - 0x100u - bytes;
 }
 
 inline uint8_t read_byte(uint32_t a)

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -34,6 +35,11 @@ enum Notification : int {
     NOTIFY_KEY_UP = 9,      // and released
     NOTIFY_FILE_DROPPED = 10, // a file dropped on the main window (dropped_file() names it)
     NOTIFY_ACTIVATION = 11, // the program's windows gained (id 1) or lost (id 0) the foreground
+    NOTIFY_SHORTCUT = 12,    // a keyboard shortcut (control id = its command)
+    // The user scrolls a list beyond its first or last line (mouse wheel, Page
+    // Up/Down), so the owner can bring in earlier or later lines.
+    NOTIFY_SCROLL_UP = 13,
+    NOTIFY_SCROLL_DOWN = 14,
 };
 
 using WindowProc = void (*)(Window window, int control_id, int notification);
@@ -143,6 +149,36 @@ void list_set_current(Window window, int id, int index);
 int list_current(Window window, int id);                       // -1 when none
 int list_count(Window window, int id);
 std::string list_line(Window window, int id, int index);
+// A list whose lines the caller keeps (a long log): the list asks count() and
+// line(i) when it draws them, so nothing is copied. list_count, list_line,
+// list_current and list_set_current work on it as on any list.
+struct ListSource {
+    int (*count)();
+    std::string (*line)(int index);
+};
+void list_bind(Window window, int id, const ListSource* source);
+// The bound source changed; `appended` when lines were only added at its end
+// since the last call. The last line becomes current and is shown.
+void list_source_changed(Window window, int id, bool appended);
+// Character spans of a list's lines drawn on a highlight (values that changed);
+// an empty vector clears them. list_clear clears them too.
+struct TextMark {
+    int line, column, length;
+};
+void list_set_marks(Window window, int id, const std::vector<TextMark>& marks);
+// An edit box or static text drawn on the highlight (a changed value).
+void set_control_marked(Window window, int id, bool marked);
+
+// ---- tooltips and keyboard shortcuts ----
+void set_tooltip(Window window, int id, const std::string& text);
+std::string tooltip(Window window, int id);
+// Keys that reach a window's procedure as (shortcut command, NOTIFY_SHORTCUT)
+// wherever the focus is inside the window. Key names as "F5", "Shift+F11".
+struct Shortcut {
+    const char* keys;
+    int command;
+};
+void set_shortcuts(Window window, const Shortcut* shortcuts, int count);
 // Replaces the text of an existing line; the current line and the scroll position stay.
 void list_set_line(Window window, int id, int index, const std::string& line);
 // A small picture (pixels 0x00RRGGBB, row-major) shown before a list line;
@@ -176,6 +212,8 @@ struct OpenFileRequest {
 // Only existing files can be chosen. False when the user cancels. The process's
 // current folder is left as it is.
 bool open_file_dialog(Window owner, const OpenFileRequest& request, std::string& chosen_path);
+// The save-file dialog: any path may be chosen (an existing file is replaced after asking).
+bool save_file_dialog(Window owner, const OpenFileRequest& request, std::string& chosen_path);
 
 // ---- the settings store: named 32-bit numbers and texts, per user ----
 // Reading: each read is independent; false when the value is missing or unreadable.

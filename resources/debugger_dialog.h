@@ -29,4 +29,24 @@ constexpr int IDC_FILTER_DMA = 1093;
 constexpr int IDC_FILTER_EEPROM = 1094;
 constexpr int IDC_FILTER_MEM = 1095;
 
+// Stepping over and out, and the breakpoint list (below the filters).
+constexpr int IDC_STEP_OVER = 1300;
+constexpr int IDC_STEP_OUT = 1301;
+constexpr int IDC_BREAKPOINT_LIST = 1302;
+constexpr int IDC_BREAKPOINT_ENTRY = 1303;   // "ADDRESS [#HITS] [if CONDITION]"
+constexpr int IDC_BREAKPOINT_ADD = 1304;
+constexpr int IDC_BREAKPOINT_REMOVE = 1305;
+constexpr int IDC_BREAKPOINT_ENABLE = 1306;  // switches the chosen breakpoint on or off
+constexpr int IDC_BREAKPOINT_EDIT = 1307;    // the entry's condition for the chosen breakpoint
+// Shortcut-only command: toggle a breakpoint at the code viewer's chosen line (F9).
+constexpr int CMD_TOGGLE_BREAKPOINT = 1310;
+
 extern const DialogTemplate debugger_dialog_template;
+
+// The debugger's keys, the same in each of its windows, and the tooltips that name them.
+struct DebuggerShortcut {
+    const char* keys;
+    int command;
+    const char* tooltip; // of the button with the command's id
+};
+extern const DebuggerShortcut debugger_shortcuts[6];

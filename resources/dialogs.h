@@ -38,6 +38,8 @@ enum : uint32_t {
     STYLE_FLAT = 1u << 12,           // button drawn flat
     STYLE_TABSTOPS = 1u << 13,       // list expands tab characters
     STYLE_NO_INTEGRAL_HEIGHT = 1u << 14, // list keeps its exact height (a partial last line may show)
+    STYLE_SOURCE = 1u << 15,         // list whose lines the program keeps (platform::list_bind)
+    STYLE_SCROLL_NOTIFY = 1u << 16,  // list tells its owner when scrolled past either end
 };
 
 struct ControlTemplate {

@@ -102,8 +102,13 @@ const ControlTemplate code_controls[] = {
     {IDC_CODE_HISTORY, ControlKind::List, "",
      STYLE_NOTIFY | STYLE_TABSTOPS | STYLE_NO_INTEGRAL_HEIGHT | STYLE_NO_HIGHLIGHT, 10, 15, 245, 66},
     {-1, ControlKind::GroupBox, "Auto Disassemble (Click Line to Enter an Address)", STYLE_NONE, 5, 90, 255, 80},
+    // The chosen line is drawn highlighted: F9 and "Run to" act on it.
     {IDC_CODE_LISTING, ControlKind::List, "",
-     STYLE_NOTIFY | STYLE_VSCROLL | STYLE_NO_INTEGRAL_HEIGHT | STYLE_NO_HIGHLIGHT, 10, 100, 245, 66},
+     STYLE_NOTIFY | STYLE_VSCROLL | STYLE_NO_INTEGRAL_HEIGHT | STYLE_SCROLL_NOTIFY, 10, 100, 245, 66},
+    {IDC_CODE_GOTO_ENTRY, ControlKind::Edit, "", STYLE_AUTO_HSCROLL, 10, 175, 70, 12},
+    {IDC_CODE_GOTO, ControlKind::Button, "Go to", STYLE_NONE, 85, 174, 35, 14},
+    {IDC_CODE_RUN_TO, ControlKind::Button, "Run to", STYLE_NONE, 125, 174, 40, 14},
+    {IDC_CODE_BREAKPOINT, ControlKind::Button, "Breakpoint", STYLE_NONE, 170, 174, 50, 14},
 };
 
 } // namespace
@@ -120,6 +125,6 @@ const DialogTemplate memory_viewer_template = {
 };
 
 const DialogTemplate code_viewer_template = {
-    DIALOG_CODE, "Code Viewer - Varnel", 0, 0, 263, 175, "Courier New", 8, false,
+    DIALOG_CODE, "Code Viewer - Varnel", 0, 0, 263, 193, "Courier New", 8, false,
     code_controls, int(std::size(code_controls)),
 };

@@ -38,6 +38,10 @@ constexpr int IDC_MEM_DUMP = 1035;
 // Code viewer (dialog 114).
 constexpr int IDC_CODE_HISTORY = 1085;
 constexpr int IDC_CODE_LISTING = 1025;
+constexpr int IDC_CODE_GOTO_ENTRY = 1320;  // address or symbol
+constexpr int IDC_CODE_GOTO = 1321;
+constexpr int IDC_CODE_RUN_TO = 1322;      // run to the chosen listing line
+constexpr int IDC_CODE_BREAKPOINT = 1323;  // toggle a breakpoint at the chosen line (F9)
 
 extern const DialogTemplate register_viewer_template;
 extern const DialogTemplate memory_viewer_template;

@@ -127,35 +127,41 @@ void t6w28_levels(float& left, float& right)
     }
 }
 
+// The changes go to the step buffer in time order (ties in channel order), so the output
+// is the same float sums however the caller cuts time into pieces: a recording and a
+// front end that renders once a frame give identical samples.
 void t6w28_render(uint64_t to)
 {
+    uint64_t step[4];
+    bool audible[4];
     for (int i = 0; i < 3; ++i) {
-        uint64_t t = t6w28.next_event[i];
-        if (t >= to) continue;
-        const uint64_t step = tone_interval(i);
-        if (ultrasonic(i)) {
-            const uint64_t flips = (to - t + step - 1) / step;
-            t6w28.tone_output[i] ^= uint8_t(flips & 1);
-            t += flips * step;
-        } else {
-            do {
-                t6w28.tone_output[i] ^= 1;
-                emit(i, t);
-                t += step;
-            } while (t < to);
-        }
-        t6w28.next_event[i] = t;
+        step[i] = tone_interval(i);
+        audible[i] = !ultrasonic(i);
+        uint64_t& t = t6w28.next_event[i];
+        if (audible[i] || t >= to) continue;
+        // An ultrasonic tone is heard as its mean: its flips change no level.
+        const uint64_t flips = (to - t + step[i] - 1) / step[i];
+        t6w28.tone_output[i] ^= uint8_t(flips & 1);
+        t += flips * step[i];
     }
-    uint64_t t = t6w28.next_event[T6W28_NOISE];
-    if (t < to) {
-        const uint64_t step = noise_interval();
-        do {
+    step[T6W28_NOISE] = noise_interval();
+    audible[T6W28_NOISE] = true;
+    for (;;) {
+        int next = -1;
+        for (int c = 0; c < 4; ++c)
+            if (audible[c] && t6w28.next_event[c] < to && (next < 0 || t6w28.next_event[c] < t6w28.next_event[next]))
+                next = c;
+        if (next < 0) return;
+        const uint64_t t = t6w28.next_event[next];
+        if (next == T6W28_NOISE) {
             const unsigned before = t6w28.shift & 1;
             shift_noise();
             if ((t6w28.shift & 1) != before) emit(T6W28_NOISE, t);
-            t += step;
-        } while (t < to);
-        t6w28.next_event[T6W28_NOISE] = t;
+        } else {
+            t6w28.tone_output[next] ^= 1;
+            emit(next, t);
+        }
+        t6w28.next_event[next] = t + step[next];
     }
 }
 

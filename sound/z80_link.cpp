@@ -1,6 +1,7 @@
 #include "sound/z80_link.h"
 
-#include "debugger/message_log.h"
+#include "core/hooks.h"
+#include "core/log.h"
 #include "sound/sound_output.h"
 #include "sound/z80_map.h"
 
@@ -8,6 +9,14 @@ uint8_t pending_tone = 0;
 uint8_t pending_tone_low = 0;
 
 namespace {
+
+bool shared_ram_watched = false;
+
+void watched_shared_ram_write(uint16_t address, uint8_t value)
+{
+    if (watch_armed) machine_hooks.memory_watch(SOUND_RAM + address, 1, value, WATCHED_Z80_WRITE);
+    internal_ram[SOUND_RAM + address] = value;
+}
 
 uint8_t z80_comm_read(uint16_t)
 {
@@ -62,11 +71,19 @@ void setup_z80_map()
     z80core_map_begin();
     z80core_map_fetch(0x0000, 0x0FFF, sound_ram);
     z80core_map_read(0x0000, 0x0FFF, sound_ram);
-    z80core_map_write(0x0000, 0x0FFF, sound_ram);
+    if (shared_ram_watched) z80core_map_write(0x0000, 0x0FFF, watched_shared_ram_write);
+    else z80core_map_write(0x0000, 0x0FFF, sound_ram);
     z80core_map_read(0x8000, 0x8000, z80_comm_read);
     z80core_map_write(0x8000, 0x8000, z80_comm_write);
     z80core_map_write(0x4000, 0x4001, sound_chip_write);
     z80core_map_end();
+}
+
+void watch_z80_shared_ram(bool watched)
+{
+    if (watched == shared_ram_watched) return;
+    shared_ram_watched = watched;
+    setup_z80_map();
 }
 
 void sound_chip_write(uint16_t address, uint8_t value)

@@ -145,6 +145,7 @@ struct Assembler {
     std::vector<std::string> files;
     std::vector<Statement> statements;
     std::set<std::string> defined_names; // labels and constants, to catch duplicates
+    std::set<std::string> label_names;   // labels only: the symbol file lists these
     std::vector<std::string> binaries;   // files read by .incbin
 
     // Pass state.
@@ -530,7 +531,10 @@ struct Assembler {
         chunks.clear();
         for (current = 0; current < int(statements.size()); ++current) {
             Statement& st = statements[size_t(current)];
-            for (const std::string& label : st.labels) symbols[label] = address;
+            for (const std::string& label : st.labels) {
+                symbols[label] = address;
+                label_names.insert(label);
+            }
             switch (st.kind) {
             case StatementKind::empty: break;
             case StatementKind::instruction: run_instruction(st); break;
@@ -643,6 +647,8 @@ struct Assembler {
         if (!settled) error_at(0, 0, "addresses do not settle (forward references that change instruction sizes)", INT32_MAX);
         build_image();
         for (const auto& [name, value] : symbols) result.symbols[name] = value;
+        for (const std::string& name : label_names)
+            if (symbols.count(name)) result.labels[name] = uint32_t(symbols.at(name)) & 0xFFFFFF;
         result.files = files;
         result.files.insert(result.files.end(), binaries.begin(), binaries.end());
         sort_errors();

@@ -37,6 +37,7 @@ struct AssemblyResult {
     std::vector<uint8_t> image;
     std::vector<AssemblyError> errors;
     std::map<std::string, int64_t> symbols; // labels and constants
+    std::map<std::string, uint32_t> labels; // labels only, with their 24-bit addresses
     std::vector<std::string> files;          // every file read (sources, includes, .incbin), for build dependencies
 };
 

@@ -4,10 +4,12 @@
 //
 //   varnel-asm -o demo.ngc demo.s
 //   varnel-asm -o system.bin --origin 0xFF0000 --size 65536 -I firmware firmware/system_rom.s
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tools/assembler.h"
 
@@ -16,12 +18,13 @@ namespace {
 void usage()
 {
     std::fprintf(stderr,
-                 "usage: varnel-asm -o OUTPUT [-I DIR]... [--origin ADDR] [--size BYTES] [--symbols FILE] SOURCE\n"
+                 "usage: varnel-asm -o OUTPUT [-I DIR]... [--origin ADDR] [--size BYTES] [--symbols FILE] [-m FILE] SOURCE\n"
                  "  -o OUTPUT       the raw binary, or the cartridge image when the source says .cartridge\n"
                  "  -I DIR          a folder searched by .include and .incbin\n"
                  "  --origin ADDR   raw output: the address of its first byte (default: the first .org)\n"
                  "  --size BYTES    pad the output with zero bytes to exactly this size\n"
                  "  --symbols FILE  write every label and constant as NAME = 0xVALUE\n"
+                 "  -m FILE         write the labels as a debugger symbol file: ADDRESS NAME, hex, by address\n"
                  "  --depfile FILE  write the files read, as a make rule for the build\n");
 }
 
@@ -56,7 +59,7 @@ std::string make_escaped(const std::string& path)
 
 int main(int argc, char** argv)
 {
-    std::string output, source, symbols_path, depfile_path;
+    std::string output, source, symbols_path, depfile_path, map_path;
     AssemblyOptions options;
     unsigned long long pad_size = 0;
     bool pad = false;
@@ -68,6 +71,7 @@ int main(int argc, char** argv)
         else if (arg == "-I" && has_value) options.include_dirs.push_back(argv[++i]);
         else if (arg.rfind("-I", 0) == 0 && arg.size() > 2) options.include_dirs.push_back(arg.substr(2));
         else if (arg == "--symbols" && has_value) symbols_path = argv[++i];
+        else if (arg == "-m" && has_value) map_path = argv[++i];
         else if (arg == "--depfile" && has_value) depfile_path = argv[++i];
         else if (arg == "--origin" && has_value && parse_number(argv[i + 1], n) && n < 0x1000000) {
             options.origin = uint32_t(n);
@@ -122,6 +126,22 @@ int main(int argc, char** argv)
         }
         if (!write_file(symbols_path, text.data(), text.size())) {
             std::fprintf(stderr, "varnel-asm: cannot write '%s'\n", symbols_path.c_str());
+            return 1;
+        }
+    }
+    if (!map_path.empty()) {
+        // Sorted by address, then name, as the debugger's code viewer lists them.
+        std::vector<std::pair<uint32_t, std::string>> entries;
+        for (const auto& [name, address] : result.labels) entries.push_back({address, name});
+        std::sort(entries.begin(), entries.end());
+        std::string text;
+        for (const auto& [address, name] : entries) {
+            char line[16];
+            std::snprintf(line, sizeof line, "%06X ", address);
+            text += line + name + "\n";
+        }
+        if (!write_file(map_path, text.data(), text.size())) {
+            std::fprintf(stderr, "varnel-asm: cannot write '%s'\n", map_path.c_str());
             return 1;
         }
     }

@@ -24,6 +24,10 @@ struct Control {
     bool checked = false;
     std::vector<std::string> lines;
     int current = -1;
+    const platform::ListSource* source = nullptr; // a bound list's lines
+    std::vector<platform::TextMark> marks;
+    bool marked = false;
+    std::string tooltip;
     headless::ControlPicture picture;
     std::map<int, headless::ControlPicture> line_pictures;
     int pointer_x = -1, pointer_y = -1;
@@ -52,6 +56,7 @@ struct HeadlessWindow {
     int saved_x = 0, saved_y = 0, saved_width = 0, saved_height = 0; // the place full screen left
     std::map<int, Control> controls;
     std::map<int, MenuMark> menu;
+    std::vector<platform::Shortcut> shortcuts;
 };
 
 // Classic frame sizes of a dialog-framed window at 96 dots per inch.
@@ -488,36 +493,68 @@ bool is_checked(Window w, int id)
 
 void list_clear(Window w, int id)
 {
-    if (Control* c = control(w, id)) { c->lines.clear(); c->line_pictures.clear(); c->current = -1; }
+    if (Control* c = control(w, id)) { c->lines.clear(); c->line_pictures.clear(); c->current = -1; c->marks.clear(); }
 }
 int list_add(Window w, int id, const std::string& line)
 {
     Control* c = control(w, id);
-    if (!c) return -1;
+    if (!c || c->source) return -1;
     c->lines.push_back(line);
     return int(c->lines.size()) - 1;
+}
+int list_count(Window w, int id)
+{
+    Control* c = control(w, id);
+    if (!c) return 0;
+    return c->source ? c->source->count() : int(c->lines.size());
 }
 void list_set_current(Window w, int id, int index)
 {
     Control* c = control(w, id);
     if (!c) return;
-    c->current = (index >= 0 && index < int(c->lines.size())) ? index : -1;
+    c->current = (index >= 0 && index < list_count(w, id)) ? index : -1;
 }
 int list_current(Window w, int id)
 {
     Control* c = control(w, id);
     return c ? c->current : -1;
 }
-int list_count(Window w, int id)
-{
-    Control* c = control(w, id);
-    return c ? int(c->lines.size()) : 0;
-}
 std::string list_line(Window w, int id, int index)
 {
     Control* c = control(w, id);
-    if (!c || index < 0 || index >= int(c->lines.size())) return std::string();
-    return c->lines[index];
+    if (!c || index < 0 || index >= list_count(w, id)) return std::string();
+    return c->source ? c->source->line(index) : c->lines[index];
+}
+void list_bind(Window w, int id, const ListSource* source)
+{
+    if (Control* c = control(w, id)) { c->lines.clear(); c->current = -1; c->source = source; }
+}
+void list_source_changed(Window w, int id, bool)
+{
+    if (Control* c = control(w, id)) c->current = list_count(w, id) - 1;
+}
+void list_set_marks(Window w, int id, const std::vector<TextMark>& marks)
+{
+    if (Control* c = control(w, id)) c->marks = marks;
+}
+void set_control_marked(Window w, int id, bool marked)
+{
+    if (Control* c = control(w, id)) c->marked = marked;
+}
+
+void set_tooltip(Window w, int id, const std::string& text)
+{
+    if (Control* c = control(w, id)) c->tooltip = text;
+}
+std::string tooltip(Window w, int id)
+{
+    Control* c = control(w, id);
+    return c ? c->tooltip : std::string();
+}
+void set_shortcuts(Window w, const Shortcut* shortcuts, int count)
+{
+    auto it = windows.find(w);
+    if (it != windows.end()) it->second.shortcuts.assign(shortcuts, shortcuts + count);
 }
 void list_set_line(Window w, int id, int index, const std::string& line)
 {
@@ -570,6 +607,11 @@ bool open_file_dialog(Window, const OpenFileRequest& request, std::string& chose
     chosen_path = *next_file;
     next_file.reset();
     return true;
+}
+
+bool save_file_dialog(Window owner, const OpenFileRequest& request, std::string& chosen_path)
+{
+    return open_file_dialog(owner, request, chosen_path);
 }
 
 // ---- the settings store ----
@@ -857,6 +899,35 @@ void choose_list_line(platform::Window w, int id, int index)
 }
 
 void close_box(platform::Window w) { notify(w, 0, platform::NOTIFY_CLOSE); }
+
+bool press_shortcut(platform::Window w, const std::string& keys)
+{
+    auto it = windows.find(w);
+    if (it == windows.end()) return false;
+    for (const platform::Shortcut& s : it->second.shortcuts) {
+        if (keys == s.keys) {
+            notify(w, s.command, platform::NOTIFY_SHORTCUT);
+            return true;
+        }
+    }
+    return false;
+}
+
+void scroll_list(platform::Window w, int id, bool down)
+{
+    if (control(w, id)) notify(w, id, down ? platform::NOTIFY_SCROLL_DOWN : platform::NOTIFY_SCROLL_UP);
+}
+
+std::vector<platform::TextMark> list_marks(platform::Window w, int id)
+{
+    Control* c = control(w, id);
+    return c ? c->marks : std::vector<platform::TextMark>{};
+}
+bool control_marked(platform::Window w, int id)
+{
+    Control* c = control(w, id);
+    return c && c->marked;
+}
 
 void point_at(platform::Window w, int id, int x, int y, bool click)
 {

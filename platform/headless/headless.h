@@ -23,6 +23,13 @@ void click(platform::Window window, int control_id);
 void choose_list_line(platform::Window window, int control_id, int index);
 // The window's close box.
 void close_box(platform::Window window);
+// A keyboard shortcut ("F5", "Shift+F11") pressed in the window; false when it has none such.
+bool press_shortcut(platform::Window window, const std::string& keys);
+// The mouse wheel or Page Up/Down past a list's first (down = false) or last line.
+void scroll_list(platform::Window window, int control_id, bool down);
+// The character spans a list draws highlighted; whether a control is drawn highlighted.
+std::vector<platform::TextMark> list_marks(platform::Window window, int control_id);
+bool control_marked(platform::Window window, int control_id);
 // The pointer moves over picture pixel (x, y) of a picture control
 // (NOTIFY_HOVER), or clicks there (NOTIFY_CLICKED).
 void point_at(platform::Window window, int control_id, int x, int y, bool click = false);

@@ -8,11 +8,17 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractListModel>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStyledItemDelegate>
+#include <QWheelEvent>
 
 #include <cstring>
 
@@ -42,6 +48,101 @@ protected:
     // Escape: the close command. Enter without a default button: the OK command.
     void reject() override { notify(handle, 0, platform::NOTIFY_CLOSE); }
     void accept() override { notify(handle, 1, platform::NOTIFY_CLICKED); }
+};
+
+// A list's rows are exactly one line of its font high, so a list sized in dialog
+// units for N lines shows N lines at whatever pixel size the font comes out.
+// Character spans (column, length) of a row drawn on the highlight colour.
+constexpr int MARKS_ROLE = Qt::UserRole + 1;
+
+class LineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QVariantList spans = index.data(MARKS_ROLE).toList();
+        if (!spans.isEmpty()) {
+            // The lists are drawn in a fixed-pitch font, so a column is a fixed width.
+            const QFontMetrics metrics(option.font);
+            const int column = metrics.horizontalAdvance(QLatin1Char('0'));
+            const int left = option.rect.left() + option.widget->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+            for (const QVariant& v : spans) {
+                const QPoint span = v.toPoint();
+                painter->fillRect(QRect(left + span.x() * column, option.rect.top(), span.y() * column,
+                                        option.rect.height()),
+                                  QColor(255, 230, 150));
+            }
+        }
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (!index.data(Qt::DecorationRole).isValid()) size.setHeight(QFontMetrics(option.font).height());
+        return size;
+    }
+};
+
+// The lines of a platform::ListSource: asked for when drawn, never copied.
+class SourceModel : public QAbstractListModel {
+public:
+    const platform::ListSource* source = nullptr;
+    int rows = 0;
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : rows; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !source || index.row() >= rows) return {};
+        const std::string line = source->line(index.row());
+        return QString::fromLatin1(line.data(), qsizetype(line.size()));
+    }
+    void changed(bool appended)
+    {
+        const int now = source ? source->count() : 0;
+        if (appended && now > rows) {
+            beginInsertRows({}, rows, now - 1);
+            rows = now;
+            endInsertRows();
+        } else if (!appended || now != rows) {
+            beginResetModel();
+            rows = now;
+            endResetModel();
+        }
+    }
+};
+
+// The wheel or Page Up/Down beyond the first or last line tells the owner, which
+// may bring in more lines (the code viewer's listing).
+class ScrollNotifier : public QObject {
+public:
+    ScrollNotifier(QAbstractItemView* view, platform::Window handle, int id)
+        : QObject(view), view_(view), handle_(handle), id_(id) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // Only these two kinds: other events also arrive while the view is being destroyed.
+        if (event->type() != QEvent::Wheel && event->type() != QEvent::KeyPress) return false;
+        QScrollBar* bar = view_->verticalScrollBar();
+        int direction = 0;
+        if (event->type() == QEvent::Wheel) {
+            const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+            if (delta > 0 && bar->value() == bar->minimum()) direction = -1;
+            if (delta < 0 && bar->value() == bar->maximum()) direction = 1;
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_PageUp && bar->value() == bar->minimum()) direction = -1;
+            if (key == Qt::Key_PageDown && bar->value() == bar->maximum()) direction = 1;
+        }
+        if (direction == 0) return false;
+        notify(handle_, id_, direction < 0 ? platform::NOTIFY_SCROLL_UP : platform::NOTIFY_SCROLL_DOWN);
+        return true;
+    }
+
+private:
+    QAbstractItemView* view_;
+    platform::Window handle_;
+    int id_;
 };
 
 // A picture the program draws, one screen pixel per picture pixel, inside a
@@ -170,17 +271,42 @@ QWidget* build_control(Dialog* dialog, const ControlTemplate& c, platform::Windo
         widget = new QGroupBox(text, dialog);
         break;
     case ControlKind::List: {
-        auto* list = new QListWidget(dialog);
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setVerticalScrollBarPolicy((c.style & STYLE_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
-        if (c.style & STYLE_NO_HIGHLIGHT)
-            list->setStyleSheet("QListWidget::item:selected { background: transparent; color: palette(text); }");
-        if (c.style & STYLE_SORT) list->setSortingEnabled(true);
-        if (c.style & STYLE_NOTIFY)
-            QObject::connect(list, &QListWidget::itemClicked, list, [handle, id](QListWidgetItem*) {
+        // A list the caller feeds (list_bind) is a plain view over a model; the
+        // others keep their own items.
+        QListView* view = nullptr;
+        if (c.style & STYLE_SOURCE) {
+            view = new QListView(dialog);
+            auto* model = new SourceModel;
+            model->setParent(view);
+            view->setModel(model);
+            QObject::connect(view, &QListView::clicked, view, [handle, id](const QModelIndex&) {
                 notify(handle, id, platform::NOTIFY_SELECTION);
             });
-        widget = list;
+        } else {
+            auto* list = new QListWidget(dialog);
+            if (c.style & STYLE_SORT) list->setSortingEnabled(true);
+            if (c.style & STYLE_NOTIFY)
+                QObject::connect(list, &QListWidget::itemClicked, list, [handle, id](QListWidgetItem*) {
+                    notify(handle, id, platform::NOTIFY_SELECTION);
+                });
+            view = list;
+        }
+        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        view->setUniformItemSizes(true);
+        view->setItemDelegate(new LineDelegate(view));
+        // Without the scroll-bar style a list never shows one: it is sized for its lines.
+        view->setVerticalScrollBarPolicy((c.style & STYLE_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        if (c.style & STYLE_NO_HIGHLIGHT) {
+            view->setStyleSheet("QListView::item:selected, QListView::item:hover { background: transparent; "
+                                "color: palette(text); }");
+            view->setFocusPolicy(Qt::NoFocus);
+        }
+        if (c.style & STYLE_SCROLL_NOTIFY) {
+            auto* notifier = new ScrollNotifier(view, handle, id);
+            view->installEventFilter(notifier);
+            view->viewport()->installEventFilter(notifier);
+        }
+        widget = view;
         break;
     }
     case ControlKind::DropDownList: {
@@ -354,6 +480,83 @@ bool is_checked(Window w, int id)
     return box && box->isChecked();
 }
 
+SourceModel* source_model(Window w, int id)
+{
+    auto* view = find_control<QListView>(w, id);
+    return view ? dynamic_cast<SourceModel*>(view->model()) : nullptr;
+}
+
+void list_bind(Window w, int id, const ListSource* source)
+{
+    if (SourceModel* model = source_model(w, id)) {
+        model->source = source;
+        model->changed(false);
+    }
+}
+
+void list_source_changed(Window w, int id, bool appended)
+{
+    SourceModel* model = source_model(w, id);
+    if (!model) return;
+    auto* view = find_control<QListView>(w, id);
+    model->changed(appended);
+    if (model->rows > 0) {
+        const QSignalBlocker block(view);
+        view->setCurrentIndex(model->index(model->rows - 1));
+        view->scrollToBottom();
+    }
+}
+
+void list_set_marks(Window w, int id, const std::vector<TextMark>& marks)
+{
+    auto* list = find_control<QListWidget>(w, id);
+    if (!list) return;
+    for (int i = 0; i < list->count(); ++i) list->item(i)->setData(MARKS_ROLE, QVariant());
+    for (const TextMark& m : marks) {
+        QListWidgetItem* item = list->item(m.line);
+        if (!item) continue;
+        QVariantList spans = item->data(MARKS_ROLE).toList();
+        spans.append(QPoint(m.column, m.length));
+        item->setData(MARKS_ROLE, spans);
+    }
+}
+
+void set_control_marked(Window w, int id, bool marked)
+{
+    WindowEntry* e = entry(w);
+    if (!e || !e->controls.count(id)) return;
+    QWidget* c = e->controls[id];
+    const QString style = marked ? "background: rgb(255, 230, 150);" : "";
+    if (c->styleSheet() != style) c->setStyleSheet(style);
+}
+
+void set_tooltip(Window w, int id, const std::string& text)
+{
+    WindowEntry* e = entry(w);
+    if (e && e->controls.count(id)) e->controls[id]->setToolTip(QString::fromUtf8(text.c_str()));
+}
+
+std::string tooltip(Window w, int id)
+{
+    WindowEntry* e = entry(w);
+    if (!e || !e->controls.count(id)) return std::string();
+    return e->controls[id]->toolTip().toStdString();
+}
+
+void set_shortcuts(Window w, const Shortcut* shortcuts, int count)
+{
+    WindowEntry* e = entry(w);
+    if (!e) return;
+    for (int i = 0; i < count; ++i) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromUtf8(shortcuts[i].keys)), e->widget);
+        shortcut->setContext(Qt::WindowShortcut);
+        const int command = shortcuts[i].command;
+        QObject::connect(shortcut, &QShortcut::activated, e->widget, [w, command] {
+            notify(w, command, NOTIFY_SHORTCUT);
+        });
+    }
+}
+
 void list_clear(Window w, int id)
 {
     if (auto* list = find_control<QListWidget>(w, id)) {
@@ -385,6 +588,13 @@ int list_add(Window w, int id, const std::string& line)
 
 void list_set_current(Window w, int id, int index)
 {
+    if (SourceModel* model = source_model(w, id)) {
+        auto* view = find_control<QListView>(w, id);
+        const QSignalBlocker block(view);
+        view->setCurrentIndex(index >= 0 && index < model->rows ? model->index(index) : QModelIndex());
+        if (view->currentIndex().isValid()) view->scrollTo(view->currentIndex());
+        return;
+    }
     if (auto* list = find_control<QListWidget>(w, id)) {
         const QSignalBlocker block(list);
         list->setCurrentRow(index >= 0 && index < list->count() ? index : -1);
@@ -397,6 +607,10 @@ void list_set_current(Window w, int id, int index)
 
 int list_current(Window w, int id)
 {
+    if (source_model(w, id)) {
+        const QModelIndex current = find_control<QListView>(w, id)->currentIndex();
+        return current.isValid() ? current.row() : -1;
+    }
     if (auto* list = find_control<QListWidget>(w, id)) return list->currentRow();
     if (auto* combo = find_control<QComboBox>(w, id)) return combo->currentIndex();
     return -1;
@@ -404,6 +618,7 @@ int list_current(Window w, int id)
 
 int list_count(Window w, int id)
 {
+    if (SourceModel* model = source_model(w, id)) return model->source ? model->source->count() : 0;
     if (auto* list = find_control<QListWidget>(w, id)) return list->count();
     if (auto* combo = find_control<QComboBox>(w, id)) return combo->count();
     return 0;
@@ -451,6 +666,8 @@ bool control_pointer(Window w, int id, int& x, int& y)
 
 std::string list_line(Window w, int id, int index)
 {
+    if (SourceModel* model = source_model(w, id))
+        return model->source && index >= 0 && index < model->source->count() ? model->source->line(index) : std::string();
     if (auto* list = find_control<QListWidget>(w, id)) {
         QListWidgetItem* item = list->item(index);
         return item ? item->text().toLatin1().toStdString() : std::string();

@@ -580,6 +580,18 @@ bool open_file_dialog(Window owner, const OpenFileRequest& request, std::string&
     return true;
 }
 
+bool save_file_dialog(Window owner, const OpenFileRequest& request, std::string& chosen_path)
+{
+    QString patterns = QString::fromStdString(request.patterns);
+    patterns.replace(';', ' ');
+    const QString path = QFileDialog::getSaveFileName(parent_widget(owner), QString::fromStdString(request.title),
+                                                      QDir::currentPath(),
+                                                      QString::fromStdString(request.filter_name) + " (" + patterns + ")");
+    if (path.isEmpty()) return false;
+    chosen_path = path.toStdString();
+    return true;
+}
+
 Window main_window() { return find_main_window(); }
 
 } // namespace platform

@@ -183,3 +183,39 @@ TEST(VarnelAsm, BuildAssemblesSourcesWithTheirIncludes)
 }
 
 } // namespace
+
+// -m writes the labels as the debugger's symbol file; varnel-cli finds it
+// beside the image and uses the names in listings, breakpoints and stepping.
+TEST_F(VarnelAsmCartridge, SymbolFileFromDashMIsLoadedBesideTheImage)
+{
+    Scratch dir;
+    const std::string source = dir.write("game.s", R"(        .cartridge
+        .title "SYM TEST"
+        .start start
+COUNT = 3                       ; a constant: not in the symbol file
+start:  LD XSP,0x6000
+        CALL draw
+after:  NOP
+loop:   JR T,loop
+draw:   INC 1,A
+        RET
+)");
+    const std::string image = dir.file("game.ngc"), map = dir.file("game.sym");
+    std::string out, err;
+    ASSERT_EQ(run_program(VARNEL_ASM, {"-o", image, "-m", map, source}, out, err), 0) << err;
+    const std::string text = read(map);
+    ASSERT_EQ(lines_with(text, "2000").size(), 4u) << text;
+    EXPECT_EQ(text.find("COUNT"), std::string::npos);
+    EXPECT_EQ(text.rfind("200040 start\n", 0), 0u) << text;
+
+    ASSERT_EQ(run_cli({image, "-e", "dis start 2", "-e", "break draw", "-e", "run", "-e", "reg PC", "-e", "finish",
+                       "-e", "reg PC", "-e", "until loop", "-e", "reg PC"},
+                      out, err),
+              0)
+        << err;
+    // 200040 LD XSP (5 bytes), 200045 CALL draw (4), 200049 NOP, 20004A JR, 20004C draw.
+    EXPECT_EQ(lines_with(out, "200045: CALL draw ").size(), 1u) << out;
+    EXPECT_NE(out.find("Breakpoint reached.\nPC=20004C\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("FINISH from 0x20004C\nReturned to 0x200049.\nPC=200049\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("UNTIL 0x20004A\nReached 0x20004A.\nPC=20004A\n"), std::string::npos) << out;
+}

@@ -1,5 +1,7 @@
 #include "tests/debugger/debugger_fixture.h"
 
+#include "debugger/breakpoints.h"
+
 #include "core/machine.h"
 #include "cpu/registers.h"
 #include "debugger/debugger_control.h"
@@ -23,7 +25,8 @@ std::vector<ListedLine> list_from(uint32_t address, int max)
 
 void DebuggerTest::SetUp()
 {
-    breakpoint_address = -1;
+    clear_breakpoints();
+    clear_watchpoints();
     memory_view_base = 0;
     MachineTest::SetUp();
     clear_log();

@@ -59,7 +59,8 @@ TEST(ConsoleRun, BreakClearAndBadArguments)
     EXPECT_EQ(out, "PC=004000\nrunning\n");
     EXPECT_EQ(run_cli({"-e", "break 0x1000000"}, out, err), 2);
     EXPECT_EQ(err.rfind("error: ", 0), 0u);
-    EXPECT_EQ(run_cli({"-e", "break"}, out, err), 2);
+    EXPECT_EQ(run_cli({"-e", "break 0x4000 if"}, out, err), 2);
+    EXPECT_EQ(run_cli({"-e", "break 0x4000 if XWA =="}, out, err), 2);
     EXPECT_EQ(run_cli({"-e", "run lots"}, out, err), 2);
 }
 

@@ -1,5 +1,7 @@
 #include "tests/debugger/debugger_fixture.h"
 
+#include "debugger/breakpoints.h"
+
 #include <unistd.h>
 
 #include "core/machine.h"
@@ -65,7 +67,7 @@ TEST_F(RunMode, StepExecutesOneInstructionAndLogsIt)
     EXPECT_EQ(regs.PC, 0x4001u);
     EXPECT_FALSE(debugger_running);
     EXPECT_EQ(new_log_lines(), (Lines{"STEP " + d.line}));
-    EXPECT_EQ(line_address[0], 0x4000);
+    EXPECT_EQ(log_line_address(0), 0x4000);
     EXPECT_EQ(text(IDC_RUN_STATUS), "Emulation Stopped");
 }
 
@@ -120,7 +122,7 @@ TEST_F(Breakpoint, RunStopsBeforeTheInstructionAtTheBreakpoint)
     ASSERT_TRUE(run_until_stopped(100));
     EXPECT_EQ(regs.PC, 0x4004u);
     EXPECT_EQ(new_log_lines(), (Lines{"Breakpoint reached."}));
-    EXPECT_EQ(line_address[0], -1);
+    EXPECT_EQ(log_line_address(0), -1);
     // Go started a fresh history; the JR was not executed.
     EXPECT_EQ(instruction_history()[3], 0x4003);
     EXPECT_EQ(instruction_history()[4], -1);
@@ -176,7 +178,7 @@ class AddressEntry : public DebuggerTest, public ::testing::WithParamInterface<E
 
 TEST_P(AddressEntry, SetParsesHexLikeStrtolAndEmptiesTheBox)
 {
-    breakpoint_address = 0x123;
+    set_first_breakpoint(0x123);
     type_address(GetParam().typed);
     click(IDC_SET_BREAKPOINT);
     EXPECT_EQ(address_entry(), "");
@@ -218,8 +220,8 @@ TEST_F(StopReason, MemoryExceptionStopsOnlyUnderFilterMem)
     EXPECT_EQ(regs.PC, 0xC001u); // stopped after the offending instruction
     EXPECT_EQ(new_log_lines(), (Lines{"Memory Exception: Read from 00C000",
                                       "Stopped due to memory exception caused at 0x00C000", ""}));
-    EXPECT_EQ(line_address[1], 0xC000);
-    EXPECT_EQ(line_address[0], -1);
+    EXPECT_EQ(log_line_address(1), 0xC000);
+    EXPECT_EQ(log_line_address(0), -1);
 }
 
 TEST_F(StopReason, MemoryExceptionOfAReadableInstructionShowsIt)
@@ -238,13 +240,13 @@ TEST_F(StopReason, MemoryExceptionOfAReadableInstructionShowsIt)
         // A disassembler that reads the displacement cannot show the instruction.
         EXPECT_EQ(Lines(lines.begin() + 1, lines.end()),
                   (Lines{"Stopped due to memory exception caused at 0x00BFFF", ""}));
-        EXPECT_EQ(line_address[1], 0xBFFF);
+        EXPECT_EQ(log_line_address(1), 0xBFFF);
     } else {
         ASSERT_EQ(reason, 1);
         EXPECT_EQ(Lines(lines.begin() + 1, lines.end()),
                   (Lines{"Stopped due to memory exception caused by", "     " + d.line, ""}));
-        EXPECT_EQ(line_address[1], -1);
-        EXPECT_EQ(line_address[2], 0xBFFF);
+        EXPECT_EQ(log_line_address(1), -1);
+        EXPECT_EQ(log_line_address(2), 0xBFFF);
     }
 }
 
@@ -264,8 +266,8 @@ TEST_F(StopReason, InstructionAlertStopsWithTheInstruction)
     EXPECT_EQ(regs.PC, 0x4002u);
     EXPECT_EQ(new_log_lines(), (Lines{"", "Unknown [single] instruction 1F", "Stopped due to instruction",
                                       "     " + d.line, ""}));
-    EXPECT_EQ(line_address[3], 0x4001);
-    EXPECT_EQ(line_address[2], -1);
+    EXPECT_EQ(log_line_address(3), 0x4001);
+    EXPECT_EQ(log_line_address(2), -1);
 }
 
 TEST_F(StopReason, IncorrectTimingStopsAfterTheFirstInexactInstruction)
@@ -293,7 +295,7 @@ TEST_F(StopReason, UnreadableInstructionIsNamedByItsAddress)
     register_sentinel = REGISTER_SENTINEL_VALUE;
     EXPECT_EQ(new_log_lines(),
               (Lines{"Invalid register code used.", "Stopped due to instruction at 0x00C000", ""}));
-    EXPECT_EQ(line_address[1], 0xC000);
+    EXPECT_EQ(log_line_address(1), 0xC000);
 }
 
 TEST_F(StopReason, MemoryExceptionTakesPrecedenceOverAnAlert)
@@ -318,9 +320,9 @@ TEST_F(StopReason, StepAtAnUnmappedPcLogsTheExceptionFirstWithTheAddress)
     const Lines lines = new_log_lines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "Memory Exception: Read from 00C000");
-    EXPECT_EQ(line_address[0], 0xC000);
+    EXPECT_EQ(log_line_address(0), 0xC000);
     EXPECT_EQ(lines[1].rfind("STEP ", 0), 0u);
-    EXPECT_EQ(line_address[1], -1);
+    EXPECT_EQ(log_line_address(1), -1);
     EXPECT_EQ(lines.back(), "");
     EXPECT_FALSE(debugger_running);
 }
@@ -340,10 +342,10 @@ TEST_F(Disassem, ListsSixteenInstructionsAndLeavesPcAlone)
     const Lines lines = new_log_lines();
     ASSERT_EQ(lines.size(), 17u);
     EXPECT_EQ(lines[0], " ");
-    EXPECT_EQ(line_address[0], -1);
+    EXPECT_EQ(log_line_address(0), -1);
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(lines[i + 1], "DIS  " + expected[i].line);
-        EXPECT_EQ(line_address[i + 1], int32_t(expected[i].address));
+        EXPECT_EQ(log_line_address(i + 1), int32_t(expected[i].address));
     }
     EXPECT_EQ(regs.PC, 0x4002u);
     EXPECT_EQ(address_entry(), "");
@@ -417,14 +419,16 @@ TEST_F(MessageLog, ClearForgetsTheAddresses)
     EXPECT_EQ(address_entry(), "");
 }
 
-TEST_F(MessageLog, LinesPastTheAddressTableCarryNoAddress)
+// The store keeps each line's address with the line, so the old limit of
+// 65536 addressed lines is gone.
+TEST_F(MessageLog, LinesBeyondTheOldAddressTableKeepTheirAddress)
 {
-    for (int i = 0; i < LINE_ADDRESS_ENTRIES; ++i) debug_log("x");
+    for (int i = 0; i < 65536; ++i) debug_log("x");
     load_program(0x0800, {0x00});
     click(IDC_STEP);
-    ASSERT_EQ(log_line_count, LINE_ADDRESS_ENTRIES + 1);
-    headless::choose_list_line(debugger(), IDC_MESSAGE_LOG, LINE_ADDRESS_ENTRIES);
-    EXPECT_EQ(address_entry(), "");
+    ASSERT_EQ(log_line_count, 65536 + 1);
+    headless::choose_list_line(debugger(), IDC_MESSAGE_LOG, 65536);
+    EXPECT_EQ(address_entry(), "800");
 }
 
 TEST_F(MessageLog, FilterBoxesFlipTheirFlags)
@@ -514,7 +518,8 @@ TEST_F(DebuggerWindow, ViewButtonsToggleTheirWindows)
         click(v.button);
         EXPECT_EQ(headless::find_dialog(v.dialog), platform::NO_WINDOW) << v.dialog;
     }
-    EXPECT_FALSE(platform::control_enabled(debugger(), IDC_SAVE));
+    // "Save" writes the log to a file (tested with the log store).
+    EXPECT_TRUE(platform::control_enabled(debugger(), IDC_SAVE));
 }
 
 TEST(DialogTables, ControlIdsAreUniqueInEachWindow)

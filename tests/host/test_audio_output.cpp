@@ -1,8 +1,10 @@
 // The desktop's sound: the device, the Sound menu and its settings, when the stream plays,
 // and the rate control that keeps the device's queue steady.
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
+#include "cartridge/rom.h"
 #include "core/machine.h"
 #include "debugger/debugger_control.h"
 #include "debugger/message_log.h"
@@ -40,6 +42,28 @@ TEST_F(DesktopSound, WithoutADeviceTheProgramRunsSilentlyAndSaysSoOnce)
     EXPECT_EQ(run_host_loop(), 0);
     EXPECT_GT(total_cycles, 0u);
     EXPECT_FALSE(sound_running());
+}
+
+// The line outlives the start-up's ROM load (which empties the log) and, with the
+// debugger closed at start, waits in the log for the window.
+TEST_F(DesktopSound, TheNoDeviceLineIsInTheLogWhenTheDebuggerOpens)
+{
+    const std::string cart = write_test_cartridge("varnel_no_device_line.ngc");
+    for (const bool run_at_once : {false, true}) {
+        SCOPED_TRACE(run_at_once ? "debugger closed at start" : "debugger open at start");
+        StartOptions options;
+        options.run = run_at_once;
+        ASSERT_TRUE(restart(cart, options));
+        ASSERT_NE(rom_image, nullptr);
+        EXPECT_EQ(debugger_open, !run_at_once);
+        open_debugger();
+        EXPECT_EQ(log_count("No sound device: the game runs silently."), 1);
+        // Closing discards the log; the next opening starts empty.
+        close_debugger();
+        open_debugger();
+        EXPECT_EQ(log_count("No sound device: the game runs silently."), 0);
+    }
+    std::remove(cart.c_str());
 }
 
 TEST_F(DesktopSound, SoundMenuSetsMuteAndTheRate)

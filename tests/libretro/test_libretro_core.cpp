@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -89,6 +90,61 @@ TEST_F(LibretroCore, FrameSixHundredMatchesVarnelCli)
         for (uint32_t p : fresh.frame) distinct += p != fresh.frame[0];
         EXPECT_GT(distinct, 100);
     }
+}
+
+// The 16-bit samples of a RIFF/WAVE file's data chunk.
+std::vector<int16_t> wav_samples(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> samples;
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(&bytes[8], "WAVE", 4) != 0)
+        return samples;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const uint32_t length = bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 | uint32_t(bytes[at + 7]) << 24;
+        if (std::memcmp(&bytes[at], "data", 4) == 0) {
+            const size_t end = std::min(bytes.size(), at + 8 + size_t(length));
+            for (size_t i = at + 8; i + 1 < end; i += 2) samples.push_back(int16_t(bytes[i] | bytes[i + 1] << 8));
+            break;
+        }
+        at += 8 + length + (length & 1);
+    }
+    return samples;
+}
+
+// vgmtest starts its song when A is pressed: the core's sound is sample for
+// sample what varnel-cli records over the same frames and input.
+TEST_F(LibretroCore, AudioMatchesVarnelCliRecording)
+{
+    const std::string rom = testdata_roms + "vgmtest.ngp";
+    ASSERT_TRUE(host->load_game(rom));
+    host->run_frames(300);
+    host->buttons = 1u << RETRO_DEVICE_ID_JOYPAD_A;
+    host->run_frames(30);
+    host->buttons = 0;
+    host->run_frames(90);
+
+    const std::string wav = scratch_path("cli.wav");
+    std::string out, err;
+    ASSERT_EQ(run_cli({"-e", "load " + rom, "-e", "audio " + wav, "-e", "frames 300", "-e", "input 16", "-e",
+                       "frames 30", "-e", "input 0", "-e", "frames 90", "-e", "audio off"},
+                      out, err),
+              0)
+        << err;
+    const std::vector<int16_t> expected = wav_samples(wav);
+    std::filesystem::remove(wav);
+    // 420 frames at 48 kHz and the machine's frame rate, left and right; the
+    // first frame is the 152 lines from the reset to the first vertical blank.
+    EXPECT_NEAR(double(host->audio.size()), 2 * (419 + 152.0 / 200) * 48000.0 / 59.65, 2 * 2.0);
+    ASSERT_EQ(host->audio.size(), expected.size());
+    const auto differ = std::mismatch(host->audio.begin(), host->audio.end(), expected.begin());
+    EXPECT_TRUE(differ.first == host->audio.end())
+        << "first difference at sample " << (differ.first - host->audio.begin()) << ": " << *differ.first << " vs "
+        << *differ.second;
+    // The song is playing by the end: the comparison is not of silence.
+    int loud = 0;
+    for (size_t i = host->audio.size() - 2 * 48000; i < host->audio.size(); ++i) loud += std::abs(host->audio[i]) > 1000;
+    EXPECT_GT(loud, 1000);
 }
 
 TEST_F(LibretroCore, TheTimingOptionChoosesTheModel)

@@ -25,6 +25,8 @@ TEST_F(MessageLog, LineFeedsSplitAndControlBytesBecomeQuestionMarks)
         debug_log("%s", c.text);
         EXPECT_EQ(log_lines(), c.lines) << c.text;
         EXPECT_EQ(log_line_count, int(c.lines.size()));
+        // The window's list catches up at its next refresh, newest line current.
+        refresh_log_view();
         EXPECT_EQ(platform::list_current(debugger_window, IDC_MESSAGE_LOG), int(c.lines.size()) - 1);
     }
 }
@@ -73,13 +75,15 @@ TEST_F(MessageLog, InstructionNoticesUseTheirFixedSentences)
 
 TEST_F(MessageLog, ClearEmptiesLinesAndAddresses)
 {
+    const int32_t line = log_line_count;
+    set_next_line_address(0x200000);
     debug_log("x");
-    line_address[0] = 0x200000;
+    EXPECT_EQ(log_line_address(line), 0x200000);
     clear_debug_log();
     EXPECT_EQ(log_line_count, 0);
     EXPECT_TRUE(log_lines().empty());
-    EXPECT_EQ(line_address[0], -1);
-    EXPECT_EQ(line_address[LINE_ADDRESS_ENTRIES - 1], -1);
+    debug_log("y");
+    EXPECT_EQ(log_line_address(0), -1);
 }
 
 TEST_F(MessageLog, LinesAreDroppedWhileTheDebuggerIsClosed)

@@ -42,7 +42,7 @@ const char* expected_class(ControlKind kind)
     case ControlKind::Static:
     case ControlKind::Picture: return "QLabel";
     case ControlKind::GroupBox: return "QGroupBox";
-    case ControlKind::List: return "QListWidget";
+    case ControlKind::List: return "QListView"; // a QListWidget, or a plain view over a bound source
     case ControlKind::DropDownList: return "QComboBox";
     case ControlKind::Canvas: return "QScrollArea";
     }

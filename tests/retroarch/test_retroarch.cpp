@@ -1,11 +1,13 @@
 // The core in the real front end: RetroArch under a virtual X server runs a
 // cartridge for a few hundred frames and takes its screenshot at exit, which
-// must be the picture varnel-cli draws at the same frame.
+// must be the picture varnel-cli draws at the same frame. Its sound goes
+// through SDL's disk driver into a file, which must hold the title music.
 #include <gtest/gtest.h>
 
 #ifdef VARNEL_LIBRETRO_CORE
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,7 +40,8 @@ TEST(RetroArch, PlaysACartridgeWithTheCore)
     const fs::path config = home / "retroarch.cfg";
     {
         std::ofstream cfg(config);
-        cfg << "audio_driver = \"null\"\n"
+        cfg << "audio_driver = \"sdl2\"\n"
+               "audio_out_rate = \"48000\"\n"
                "video_driver = \"gl\"\n"
                "video_vsync = \"false\"\n"
                "video_gpu_screenshot = \"false\"\n"
@@ -47,16 +50,19 @@ TEST(RetroArch, PlaysACartridgeWithTheCore)
                "config_save_on_exit = \"false\"\n"
                "video_font_enable = \"false\"\n"
             << "libretro_info_path = \"" << VARNEL_LIBRETRO_INFO_DIR << "\"\n"
+            << "libretro_directory = \"" << VARNEL_LIBRETRO_INFO_DIR << "\"\n"
             << "savefile_directory = \"" << (home / "saves").string() << "\"\n"
             << "savestate_directory = \"" << (home / "states").string() << "\"\n"
             << "screenshot_directory = \"" << (home / "shots").string() << "\"\n"
             << "system_directory = \"" << (home / "system").string() << "\"\n";
     }
     const fs::path shot = home / "shot.png";
+    const fs::path sound = home / "sound.raw";
     const int frames = 300;
     // RetroArch's own start-up needs a session bus (its game-mode client aborts without one).
     const std::string command = "cd '" + home.string() + "' && HOME='" + home.string() + "' XDG_CONFIG_HOME='" +
-                                home.string() + "' timeout 120 xvfb-run -a -s '-screen 0 640x480x24' dbus-run-session -- " +
+                                home.string() + "' SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + sound.string() +
+                                "' timeout 120 xvfb-run -a -s '-screen 0 640x480x24' dbus-run-session -- " +
                                 "retroarch -c '" + config.string() + "' -L '" VARNEL_LIBRETRO_CORE "' '" + rom +
                                 "' --max-frames=" + std::to_string(frames) + " --max-frames-ss --max-frames-ss-path='" +
                                 shot.string() + "' > '" + (home / "log.txt").string() + "' 2>&1";
@@ -90,6 +96,18 @@ TEST(RetroArch, PlaysACartridgeWithTheCore)
     for (uint32_t p : picture) distinct += p != picture[0];
     EXPECT_GT(distinct, 100) << "the screenshot is blank";
     EXPECT_TRUE(matched) << "RetroArch's screenshot is not varnel-cli's picture near frame " << frames;
+
+    // The disk driver writes what the front end played: 16-bit stereo at 48 kHz.
+    std::ifstream raw(sound, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(raw)), {});
+    const size_t samples = bytes.size() / 2;
+    EXPECT_GT(samples, size_t(2 * 48000 * 3)) << "less than 3 s of sound for " << frames << " frames";
+    double energy = 0;
+    for (size_t i = 0; i < samples; ++i) {
+        const int16_t v = int16_t(uint8_t(bytes[2 * i]) | uint8_t(bytes[2 * i + 1]) << 8);
+        energy += double(v) * v;
+    }
+    EXPECT_GT(samples ? std::sqrt(energy / double(samples)) : 0.0, 300.0) << "RetroArch played silence";
     fs::remove_all(home);
 }
 

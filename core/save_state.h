@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-constexpr uint32_t STATE_VERSION = 2;
+constexpr uint32_t STATE_VERSION = 3;
 constexpr char STATE_MAGIC[16] = {'V', 'A', 'R', 'N', 'E', 'L', '-', 'S', 'T', 'A', 'T', 'E', 0, 0, 0, 0};
 
 struct StateBlock {

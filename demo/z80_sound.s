@@ -20,7 +20,10 @@
 ; Sound chip bytes: 0x80 | r << 4 | d selects register r (0/2/4 tone 1/2/3
 ; period low 4 bits, 1/3/5/7 volume of tone 1/2/3/noise, 15 = off), then a
 ; data byte gives the period's upper 6 bits. A period N sounds at
-; 3072000 / (32 N) Hz.
+; 3072000 / (32 N) Hz. The chip has two ports: 0x4001 takes the periods and
+; the left volumes, 0x4000 the right volumes (its tone-1/2 periods are not
+; used), so every song byte and volume goes to both and the tune is heard on
+; both sides.
 
 Z80_BLIP        = 0x0E00        ; frames left of the blip, 0 = none
 Z80_FRAMES      = 0x0E01        ; counted by the NMI handler
@@ -73,7 +76,8 @@ z_step:
         .db 0x28, (z_tune - $ - 2) & 0xFF               ; JR Z,z_tune   end of the song
 z_send:
         .db 0x7E                                        ; LD A,(HL)
-        .db 0x32, 0x01, 0x40                            ; LD (0x4001),A
+        .db 0x32, 0x01, 0x40                            ; LD (0x4001),A   periods, left volumes
+        .db 0x32, 0x00, 0x40                            ; LD (0x4000),A   right volumes
         .db 0x23                                        ; INC HL
         .db 0x10, (z_send - $ - 2) & 0xFF               ; DJNZ z_send
         .db 0x46                                        ; LD B,(HL)   length in frames
@@ -101,6 +105,7 @@ z_listen:
         .db 0x20, (z_poll - $ - 2) & 0xFF               ; JR NZ,z_poll
         .db 0x3E, 0xDF                                  ; LD A,0xDF   tone 3 off
         .db 0x32, 0x01, 0x40                            ; LD (0x4001),A
+        .db 0x32, 0x00, 0x40                            ; LD (0x4000),A
 z_poll:
         .db 0x3A, 0x00, 0x80                            ; LD A,(0x8000)
         .db 0xB7                                        ; OR A
@@ -109,6 +114,7 @@ z_poll:
         .db 0x57                                        ; LD D,A   the command, 1 or 2
         .db 0x3E, 0xD0                                  ; LD A,0xD0   tone 3 volume 0
         .db 0x32, 0x01, 0x40                            ; LD (0x4001),A
+        .db 0x32, 0x00, 0x40                            ; LD (0x4000),A
         .db 0x3E, 0xC8                                  ; LD A,0xC8   tone 3 period, low 4 bits 8
         .db 0x32, 0x01, 0x40                            ; LD (0x4001),A
         .db 0x7A                                        ; LD A,D

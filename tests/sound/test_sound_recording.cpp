@@ -1,6 +1,7 @@
 // varnel-cli's `audio FILE.wav` / `audio off`, and cartridges' music as recorded.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "app/console.h"
+#include "core/machine.h"
 #include "sound/sound_output.h"
+#include "sound/step_buffer.h"
 #include "sound/t6w28.h"
 #include "tests/sound/sound_analysis.h"
 #include "tests/support/machine_fixture.h"
@@ -161,7 +164,8 @@ int check_held_notes(const Music& m, std::vector<std::string>& missed)
 }
 
 struct MusicCase {
-    const char* rom;
+    const char* name;
+    std::string rom;
     const char* setup; // console commands until the music plays
 };
 
@@ -171,7 +175,7 @@ class CartridgeMusic : public CartridgeMusicTest, public ::testing::WithParamInt
 
 TEST_P(CartridgeMusic, RecordsTheNotesItsDriverSets)
 {
-    const std::string rom = std::string(VARNEL_TESTDATA) + "/roms/" + GetParam().rom + ".ngp";
+    const std::string& rom = GetParam().rom;
     if (!file_exists(rom)) GTEST_SKIP() << "no " << rom;
     Music m;
     ASSERT_TRUE(record_music(rom, GetParam().setup, 900, m));
@@ -185,8 +189,111 @@ TEST_P(CartridgeMusic, RecordsTheNotesItsDriverSets)
     EXPECT_LE(missed.size(), size_t(checked) / 10) << "of " << checked << " notes:\n" << list;
 }
 
-// vgmtest starts its song when A is pressed.
+// vgmtest starts its song when A is pressed; the demo (our own driver) plays at once.
+const std::string ROMS = std::string(VARNEL_TESTDATA) + "/roms/";
 INSTANTIATE_TEST_SUITE_P(Cartridges, CartridgeMusic,
-                         ::testing::Values(MusicCase{"vgmtest", "frames 300\ninput 16\nframes 30\ninput 0\nframes 30"},
-                                           MusicCase{"psglib_test", "frames 120"}),
-                         [](const ::testing::TestParamInfo<MusicCase>& info) { return std::string(info.param.rom); });
+                         ::testing::Values(MusicCase{"vgmtest", ROMS + "vgmtest.ngp",
+                                                     "frames 300\ninput 16\nframes 30\ninput 0\nframes 30"},
+                                           MusicCase{"psglib_test", ROMS + "psglib_test.ngp", "frames 120"},
+                                           MusicCase{"demo", VARNEL_DEMO_IMAGE, "frames 60"}),
+                         [](const ::testing::TestParamInfo<MusicCase>& info) { return std::string(info.param.name); });
+
+
+// psglib_test's sound effect (Option, once its song has ended) is an 8-bit sample that the
+// game's timer interrupt hands to both DACs by micro-DMA. With the chip silent the recording
+// is the DACs' alone: it must follow the values written, at the timer's 8 kHz, and those
+// must be a sound (neighbouring samples alike), not noise.
+TEST_F(CartridgeMusicTest, SampleThroughTheDacsByMicroDma)
+{
+    const std::string rom = ROMS + "psglib_test.ngp";
+    if (!file_exists(rom)) GTEST_SKIP() << "no " << rom;
+    std::ostringstream out, err;
+    Console console(out, err);
+    ASSERT_EQ(console.execute("load " + rom), ConsoleResult::Ok);
+    ASSERT_EQ(console.execute("frames 720"), ConsoleResult::Ok); // the song has ended
+    Recording r;
+    start_capture(r);
+    const uint64_t first_clock = sound_clock();
+    ASSERT_EQ(console.execute("frames 10"), ConsoleResult::Ok);
+    sound_update();
+    const size_t quiet = r.left.size();
+    ASSERT_EQ(console.execute("input 64"), ConsoleResult::Ok);
+    struct Change {
+        uint64_t clock;
+        uint8_t left, right;
+    };
+    std::vector<Change> changes;
+    uint8_t last[2] = {dac_value[0], dac_value[1]};
+    const uint64_t frame = 199 * 515, press = total_cycles;
+    while (total_cycles < press + 90 * frame) {
+        if (total_cycles >= press + 10 * frame) console.execute("input 0");
+        emulate_step();
+        if (dac_value[0] != last[0] || dac_value[1] != last[1]) {
+            changes.push_back({sound_clock(), dac_value[0], dac_value[1]});
+            last[0] = dac_value[0];
+            last[1] = dac_value[1];
+        }
+    }
+    sound_stop();
+    EXPECT_EQ(rms(r.left, 0, quiet), 0.0) << "the song has not ended: the recording is not the DACs' alone";
+    ASSERT_GT(changes.size(), 1000u);
+
+    // The timer's rate: 3,072,000 / 384 = 8,000 transfers a second, for over half a second.
+    std::vector<uint64_t> gaps;
+    for (size_t i = 1; i < changes.size(); ++i) gaps.push_back(changes[i].clock - changes[i - 1].clock);
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    EXPECT_NEAR(double(gaps[gaps.size() / 2]), 384.0, 8.0);
+    EXPECT_GT(double(changes.back().clock - changes.front().clock), 0.5 * SOUND_CHIP_HZ);
+
+    // A sound: at 8 kHz neighbouring values are alike (white noise would give about 0).
+    std::vector<double> held;
+    size_t c = 0;
+    uint8_t value = 0x80;
+    for (uint64_t t = changes.front().clock; t < changes.back().clock; t += 384) {
+        while (c < changes.size() && changes[c].clock <= t) value = changes[c++].left;
+        held.push_back(double(value) - 128.0);
+    }
+    double mean = 0, var = 0, cov = 0;
+    for (double v : held) mean += v / double(held.size());
+    for (size_t i = 0; i + 1 < held.size(); ++i) {
+        var += (held[i] - mean) * (held[i] - mean);
+        cov += (held[i] - mean) * (held[i + 1] - mean);
+    }
+    EXPECT_GT(cov / var, 0.5) << "the DACs receive noise, not a sample";
+
+    // The recording is those values held, scaled, with the output's high-pass: compare
+    // with the same made directly, at the best delay (the band limit delays every step).
+    std::vector<float> expected(r.left.size()), expected_right(r.left.size());
+    const double pole = std::exp(-2.0 * 3.14159265358979 * 15.0 / 48000.0);
+    double level[2] = {0, 0}, previous[2] = {0, 0}, filtered[2] = {0, 0};
+    c = 0;
+    for (size_t k = 0; k < r.left.size(); ++k) {
+        while (c < changes.size() && changes[c].clock <= first_clock + 64 * k) {
+            level[0] = (int(changes[c].left) - 0x80) * DAC_STEP;
+            level[1] = (int(changes[c].right) - 0x80) * DAC_STEP;
+            ++c;
+        }
+        for (int side = 0; side < 2; ++side) {
+            filtered[side] = pole * (filtered[side] + level[side] - previous[side]);
+            previous[side] = level[side];
+        }
+        expected[k] = float(filtered[0]);
+        expected_right[k] = float(filtered[1]);
+    }
+    auto best_correlation = [&](const std::vector<float>& got, const std::vector<float>& want) {
+        double best = -1;
+        for (size_t lag = 0; lag < 48; ++lag) {
+            double gw = 0, gg = 0, ww = 0;
+            for (size_t k = quiet; k + lag < got.size(); ++k) {
+                gw += double(got[k + lag]) * want[k];
+                gg += double(got[k + lag]) * got[k + lag];
+                ww += double(want[k]) * want[k];
+            }
+            if (gg > 0 && ww > 0) best = std::max(best, gw / std::sqrt(gg * ww));
+        }
+        return best;
+    };
+    EXPECT_GT(rms(r.left, quiet, r.left.size() - quiet), 300.0);
+    EXPECT_GT(best_correlation(r.left, expected), 0.95);
+    EXPECT_GT(best_correlation(r.right, expected_right), 0.95);
+}

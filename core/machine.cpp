@@ -80,8 +80,7 @@ void emulate_step()
 
     // The Z80 catches up before this step's events, as it would running clock by clock.
     if (total_cycles >= z80_slice_due) z80_run_to_now();
-    timers_advance(clocks);
-    scanline_advance();
+    timers_step(clocks);
     if (micro_dma_waiting()) [[unlikely]] micro_dma_offer();
 
     if (register_sentinel != REGISTER_SENTINEL_VALUE)

@@ -68,12 +68,15 @@ void after_state_load()
     // The flash may now differ from its save file, whatever count the state carried.
     flash_save_needed();
     sound_state_loaded();
+    timers_state_loaded();
 }
 
 } // namespace
 
 void save_state(std::vector<uint8_t>& out)
 {
+    // The clocks the timers have gathered go into the blocks as they would have step by step.
+    timers_settle();
     out.clear();
     out.insert(out.end(), STATE_MAGIC, STATE_MAGIC + sizeof STATE_MAGIC);
     put32(out, STATE_VERSION);

@@ -13,6 +13,9 @@ uint32_t line_cycles = 0;
 uint32_t timer_prescale[4] = {};
 uint8_t timer_count[4] = {};
 uint64_t vblank_frames = 0;
+uint32_t timer_clocks_pending = 0;
+uint32_t timer_clocks_quiet = 0;
+TimerWatch timer_watch = {};
 
 namespace {
 
@@ -103,18 +106,7 @@ inline uint32_t clocks_to_tick(uint8_t run, uint32_t limit)
     return left < limit ? left : limit;
 }
 
-} // namespace
-
-void timers_reset()
-{
-    line_cycles = 0;
-    for (int t = 0; t < 4; ++t) {
-        timer_prescale[t] = 0;
-        timer_count[t] = 0;
-    }
-}
-
-void timers_advance(uint32_t cycles)
+void advance_timers(uint32_t cycles)
 {
     line_cycles += cycles;
     // Stopped timers keep accumulating but neither tick nor compare.
@@ -131,10 +123,11 @@ void timers_advance(uint32_t cycles)
     step_timer<3>(run, cycles);
 }
 
-uint32_t clocks_to_next_event()
+// Clocks from the accumulators' present values to the next line end (at the
+// earlier line end of the two timing models) or timer tick, at least 1.
+uint32_t clocks_to_next_change(uint32_t line_end)
 {
-    const uint32_t end = hardware_timing() ? LINE_CLOCKS : SIMPLE_LINE_END;
-    uint32_t next = line_cycles >= end ? 1 : end - line_cycles;
+    uint32_t next = line_cycles >= line_end ? 1 : line_end - line_cycles;
     const uint8_t run = internal_ram[TIMER_RUN_REGISTER];
     if (run & 0x0F) {
         next = clocks_to_tick<0>(run, next);
@@ -145,7 +138,7 @@ uint32_t clocks_to_next_event()
     return next;
 }
 
-void scanline_advance()
+void end_line()
 {
     if (hardware_timing()) {
         if (line_cycles < LINE_CLOCKS) return;
@@ -178,4 +171,65 @@ void scanline_advance()
         // A line number above 199 written by the CPU counts on up to 255 and wraps.
         internal_ram[RASTER_LINE_REGISTER] = uint8_t(line + 1);
     }
+}
+
+} // namespace
+
+void timers_reset()
+{
+    line_cycles = 0;
+    for (int t = 0; t < 4; ++t) {
+        timer_prescale[t] = 0;
+        timer_count[t] = 0;
+    }
+    timer_clocks_pending = 0;
+    timer_clocks_quiet = 0;
+}
+
+void timers_catch_up()
+{
+    const uint32_t clocks = timer_clocks_pending;
+    timer_clocks_pending = 0;
+    advance_timers(clocks);
+    end_line();
+    // What the timers and lines read from now on, and how long nothing can happen.
+    timer_watch = timer_watch_now();
+    timer_clocks_quiet = clocks_to_next_change(LINE_CLOCKS);
+}
+
+void timers_settle()
+{
+    const uint32_t clocks = timer_clocks_pending;
+    if (clocks == 0) return;
+    timer_clocks_pending = 0;
+    line_cycles += clocks;
+    for (uint32_t& p : timer_prescale) p += clocks;
+    timer_clocks_quiet = timer_clocks_quiet > clocks ? timer_clocks_quiet - clocks : 0;
+}
+
+void timers_advance(uint32_t cycles)
+{
+    // The clocks gathered by emulate_step first; the next step compares afresh.
+    advance_timers(timer_clocks_pending + cycles);
+    timer_clocks_pending = 0;
+    timer_clocks_quiet = 0;
+}
+
+void scanline_advance()
+{
+    timers_settle();
+    end_line();
+    timer_clocks_quiet = 0;
+}
+
+uint32_t clocks_to_next_event()
+{
+    timers_settle();
+    return clocks_to_next_change(hardware_timing() ? LINE_CLOCKS : SIMPLE_LINE_END);
+}
+
+void timers_state_loaded()
+{
+    timer_clocks_pending = 0;
+    timer_clocks_quiet = 0;
 }

@@ -11,11 +11,22 @@
 // 0x40, frame presented and interrupt 5 when the mask allows priority 5), line
 // 199 wraps to 0. The current line is the raster line register 0x8009.
 //
-//   timers_advance(clocks);  // after each instruction
+//   timers_step(clocks);     // after each instruction (emulate_step)
+//   timers_advance(clocks);  // the timers at once (tests, benchmarks)
 //   scanline_advance();      // then the line clock, with the same clocks
 //   timers_reset();          // part of machine_reset
+//
+// timers_step only gathers the clocks until something can happen: a timer tick,
+// a line end, or a change of what the timers read (0x20-0x28 and the raster
+// line). Between those, ticks and compares give the same results whether the
+// clocks are added step by step or all at once, so timers_catch_up then runs
+// timers_advance and scanline_advance once, in the step where the old step-by-
+// step order would have acted. Readers of the accumulators call timers_settle.
 #pragma once
 #include <cstdint>
+#include <cstring>
+
+#include "memory/memory.h"
 
 extern uint32_t line_cycles;        // clocks into the current line
 extern uint32_t timer_prescale[4];  // clock accumulators of the four timers
@@ -27,7 +38,45 @@ extern uint64_t vblank_frames;
 constexpr uint32_t RASTER_LINE_REGISTER = 0x8009;
 constexpr uint32_t VIDEO_STATUS_REGISTER = 0x8010;
 
+// Clocks of the steps since the timers last advanced, and the count of them
+// before which nothing can happen (0: the next step advances them).
+extern uint32_t timer_clocks_pending;
+extern uint32_t timer_clocks_quiet;
+
+// The registers the timers and the line clock read: 0x20-0x27, 0x21-0x28
+// (two overlapping words cover the nine bytes) and the raster line.
+struct TimerWatch {
+    uint64_t low, high;
+    uint8_t line;
+};
+extern TimerWatch timer_watch;
+inline TimerWatch timer_watch_now()
+{
+    TimerWatch w;
+    std::memcpy(&w.low, &internal_ram[0x20], 8);
+    std::memcpy(&w.high, &internal_ram[0x21], 8);
+    w.line = internal_ram[RASTER_LINE_REGISTER];
+    return w;
+}
+inline bool timer_watch_moved()
+{
+    const TimerWatch w = timer_watch_now();
+    return ((w.low ^ timer_watch.low) | (w.high ^ timer_watch.high) | uint64_t(w.line ^ timer_watch.line)) != 0;
+}
+
 void timers_reset();
+// The timers and lines after a step of `clocks` (see above).
+void timers_catch_up();
+inline void timers_step(uint32_t clocks)
+{
+    timer_clocks_pending += clocks;
+    if (timer_clocks_pending >= timer_clocks_quiet || timer_watch_moved()) [[unlikely]] timers_catch_up();
+}
+// Adds the gathered clocks to line_cycles and timer_prescale (nothing can tick
+// on them); for readers of those, e.g. a save state.
+void timers_settle();
+// After a save state's load replaced the accumulators.
+void timers_state_loaded();
 void timers_advance(uint32_t clocks);
 void scanline_advance();
 // Clocks until the next line end or timer tick (at least 1): how far a halted

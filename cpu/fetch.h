@@ -20,10 +20,21 @@ inline void record_instruction_byte(uint8_t b)
     if (instruction_byte_count < INSTRUCTION_RECORD_SIZE) instruction_bytes[instruction_byte_count++] = b;
 }
 
-inline uint8_t fetch_byte()
+// Code runs from the cartridge or the system ROM nearly always: their read
+// pages are tried first, and internal RAM and the rest go the data-read way.
+[[gnu::always_inline]] inline uint8_t code_byte(uint32_t a)
 {
-    const uint8_t b = read_byte(regs.PC);
-    regs.PC += 1;
+    if (a < 0x1000000) [[likely]] {
+        if (const uint8_t* p = read_pages[a >> 16]) [[likely]] return p[a & 0xFFFF];
+    }
+    return read_byte(a);
+}
+
+[[gnu::always_inline]] inline uint8_t fetch_byte()
+{
+    const uint32_t pc = regs.PC;
+    const uint8_t b = code_byte(pc);
+    regs.PC = pc + 1;
     record_instruction_byte(b);
     return b;
 }
@@ -32,10 +43,18 @@ inline uint8_t fetch_byte()
 // counter is kept as it was.
 inline uint16_t fetch_word()
 {
-    const uint32_t extra = bus_extra_states;
-    const uint16_t w = read_word(regs.PC);
-    bus_extra_states = extra;
-    regs.PC += 2;
+    const uint32_t pc = regs.PC;
+    uint16_t w;
+    // As read_word reads a read page (its storage runs on past the page's end).
+    const uint8_t* page = pc < 0x1000000 ? read_pages[pc >> 16] : nullptr;
+    if (page != nullptr) [[likely]] {
+        std::memcpy(&w, page + (pc & 0xFFFF), 2);
+    } else {
+        const uint32_t extra = bus_extra_states;
+        w = read_word(pc);
+        bus_extra_states = extra;
+    }
+    regs.PC = pc + 2;
     record_instruction_byte(uint8_t(w));
     record_instruction_byte(uint8_t(w >> 8));
     return w;
@@ -51,10 +70,17 @@ inline uint32_t fetch_24()
 
 inline uint32_t fetch_long()
 {
-    const uint32_t extra = bus_extra_states;
-    const uint32_t v = read_long(regs.PC);
-    bus_extra_states = extra;
-    regs.PC += 4;
+    const uint32_t pc = regs.PC;
+    uint32_t v;
+    const uint8_t* page = pc < 0x1000000 ? read_pages[pc >> 16] : nullptr;
+    if (page != nullptr) [[likely]] {
+        std::memcpy(&v, page + (pc & 0xFFFF), 4);
+    } else {
+        const uint32_t extra = bus_extra_states;
+        v = read_long(pc);
+        bus_extra_states = extra;
+    }
+    regs.PC = pc + 4;
     for (int i = 0; i < 4; ++i) record_instruction_byte(uint8_t(v >> (8 * i)));
     return v;
 }

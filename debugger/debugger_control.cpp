@@ -74,31 +74,14 @@ std::string mnemonic_of(const std::string& line)
     return line.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
 }
 
-// Disassembles at an address without touching the machine; `next` is where the
-// following instruction starts.
-std::string quiet_disassembly(uint32_t address, uint32_t& next)
-{
-    const uint32_t saved = regs.PC;
-    const bool exception = memory_exception_raised, alert = instruction_alert, muted = memory_exceptions_muted;
-    memory_exceptions_muted = true;
-    regs.PC = address;
-    const std::string line = disassemble();
-    next = regs.PC;
-    regs.PC = saved;
-    memory_exception_raised = exception;
-    instruction_alert = alert;
-    memory_exceptions_muted = muted;
-    return line;
-}
-
 // A return of any kind at the address (RET, RET cc, RETD, RETI).
 bool is_return_at(uint32_t address)
 {
     const uint8_t first = uint8_t(peek_memory(address, 1));
     if (first == 0x0E || first == 0x0F || first == 0x07) return true;
     if (first_byte_group(first).group != Group::Dst) return false;
-    uint32_t next;
-    return mnemonic_of(quiet_disassembly(address, next)).rfind("RET", 0) == 0;
+    uint32_t at = address;
+    return mnemonic_of(disassemble_at(at).line).rfind("RET", 0) == 0;
 }
 
 // A breakpoint hit, a watched access or a run target reached: one line (with
@@ -119,8 +102,8 @@ void stop_for_watch(uint32_t start)
     std::snprintf(text, sizeof text, "Watchpoint %d: %s%s of %0*X at %06X by the instruction at 0x%06X", watch_hit.index + 1,
                   watch_hit.z80 ? "Z80 " : "", watch_hit.write ? "write" : "read", digits, watch_hit.value,
                   watch_hit.address & 0xFFFFFF, start);
-    uint32_t next;
-    const std::string line = quiet_disassembly(start, next);
+    uint32_t at = start;
+    const std::string line = disassemble_at(at).line;
     watch_hit.hit = false;
     set_next_line_address(int32_t(start));
     debug_log("%s", text);
@@ -172,14 +155,13 @@ enum class StopReason { MemoryException, Instruction };
 // ends up where the executed instruction left it.
 void stop_with_reason(StopReason reason, uint32_t start)
 {
-    const uint32_t after = regs.PC;
     memory_exception_raised = false;
     instruction_alert = false;
-    regs.PC = start;
-    memory_exceptions_muted = true;
-    const std::string line = disassemble();
+    uint32_t at = start;
+    const Disassembly d = disassemble_at(at);
+    const std::string& line = d.line;
     const bool exception = reason == StopReason::MemoryException;
-    if (memory_exception_raised) {
+    if (d.unreadable) {
         // The instruction cannot even be read again: name its address instead.
         set_next_line_address(int32_t(start));
         if (exception) debug_log("Stopped due to memory exception caused at 0x%06X\n", start);
@@ -190,8 +172,6 @@ void stop_with_reason(StopReason reason, uint32_t start)
         set_next_line_address(int32_t(start));
         debug_log("     %s\n", line.c_str());
     }
-    memory_exceptions_muted = false;
-    regs.PC = after;
     debugger_running = false;
     update_debugger_status();
 }
@@ -201,13 +181,12 @@ void stop_with_reason(StopReason reason, uint32_t start)
 void step_command()
 {
     debugger_execution_starting();
-    const uint32_t saved = regs.PC;
-    set_next_line_address(int32_t(saved));
-    // Not muted: an unreadable instruction logs its memory exception first
-    // (under filter_mem), and that line then carries the address.
-    const std::string line = disassemble();
-    debug_log("STEP %s", line.c_str());
-    regs.PC = saved;
+    uint32_t at = regs.PC;
+    set_next_line_address(int32_t(at));
+    // Logged: an unreadable instruction logs its memory exception first (under
+    // filter_mem), and that line then carries the address.
+    const Disassembly d = disassemble_at(at, DisassemblyReads::Logged);
+    debug_log("STEP %s", d.line.c_str());
     target.kind = Target::None;
     debugger_running = true;
     debugger_step(1);
@@ -222,21 +201,15 @@ void disassemble_command()
         debug_log("No address specified.");
         return;
     }
-    const uint32_t saved = regs.PC;
-    memory_exception_raised = false;
-    instruction_alert = false;
-    regs.PC = uint32_t(a);
-    memory_exceptions_muted = true;
     debug_log(" ");
+    uint32_t next = uint32_t(a);
     for (int i = 0; i < 16; ++i) {
-        const uint32_t at = regs.PC;
-        const std::string line = disassemble();
-        if (memory_exception_raised) break;
+        const uint32_t at = next;
+        const Disassembly d = disassemble_at(next);
+        if (d.unreadable) break;
         set_next_line_address(int32_t(at));
-        debug_log("DIS  %s", line.c_str());
+        debug_log("DIS  %s", d.line.c_str());
     }
-    memory_exceptions_muted = false;
-    regs.PC = saved;
 }
 
 void log_line_chosen()
@@ -523,8 +496,8 @@ void debugger_step_into() { step_command(); }
 void debugger_step_over()
 {
     if (debugger_running) return;
-    uint32_t next;
-    const std::string line = quiet_disassembly(regs.PC, next);
+    uint32_t next = regs.PC;
+    const std::string line = disassemble_at(next).line;
     const std::string m = mnemonic_of(line);
     set_next_line_address(int32_t(regs.PC));
     debug_log("NEXT %s", line.c_str());

@@ -21,6 +21,7 @@
 #include "memory/memory.h"
 #include "platform/headless/headless.h"
 #include "resources/debugger_dialog.h"
+#include "resources/video_dialog.h"
 #include "resources/viewer_dialogs.h"
 #include "sound/z80_link.h"
 
@@ -328,9 +329,11 @@ TEST_F(Breakpoints, RunToStopsBeforeTheAddressAndShortcutsReachEveryWindow)
     click(IDC_TOGGLE_CODE);
     click(IDC_TOGGLE_MEMORY);
     click(IDC_TOGGLE_REGISTERS);
-    for (int dialog : {DIALOG_DEBUGGER, DIALOG_CODE, DIALOG_MEMORY, DIALOG_REGISTERS}) {
+    click(IDC_TOGGLE_VIDEO);
+    for (int dialog : {DIALOG_DEBUGGER, DIALOG_CODE, DIALOG_MEMORY, DIALOG_REGISTERS, DIALOG_VIDEO}) {
         load_call_program();
         const platform::Window w = headless::find_dialog(dialog);
+        ASSERT_NE(w, platform::NO_WINDOW) << dialog;
         ASSERT_TRUE(headless::press_shortcut(w, "F11")) << dialog;
         EXPECT_EQ(regs.PC, 0x4010u) << dialog;
         ASSERT_TRUE(headless::press_shortcut(w, "Shift+F11"));

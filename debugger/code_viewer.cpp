@@ -11,6 +11,7 @@
 #include "debugger/disassembler.h"
 #include "debugger/hex_entry.h"
 #include "debugger/symbols.h"
+#include "debugger/viewer_window.h"
 #include "resources/viewer_dialogs.h"
 
 bool code_viewer_open = false;
@@ -65,24 +66,18 @@ void show_running_notices()
 void show_history()
 {
     clear_list(IDC_CODE_HISTORY);
-    const uint32_t saved = regs.PC;
-    memory_exceptions_muted = true;
     int32_t* history = instruction_history();
     for (int j = 0; j < HISTORY_SLOTS; ++j) {
         if (history[j] == -1) continue;
-        regs.PC = uint32_t(history[j]);
-        memory_exception_raised = false;
-        instruction_alert = false;
-        const std::string line = disassemble();
-        if (memory_exception_raised) {
+        uint32_t at = uint32_t(history[j]);
+        const Disassembly d = disassemble_at(at);
+        if (d.unreadable) {
             add_line(IDC_CODE_HISTORY, "    ???: Bad Execution Address");
             history[j] = -1;
         } else {
-            add_line(IDC_CODE_HISTORY, marked(uint32_t(history[j]), line));
+            add_line(IDC_CODE_HISTORY, marked(uint32_t(history[j]), d.line));
         }
     }
-    memory_exceptions_muted = false;
-    regs.PC = saved;
 }
 
 void show_listing()
@@ -91,14 +86,12 @@ void show_listing()
     clear_list(IDC_CODE_LISTING);
     listing_rows.clear();
     const uint32_t pc = regs.PC;
-    regs.PC = listing_start < 0 ? pc : uint32_t(listing_start);
-    memory_exceptions_muted = true;
+    uint32_t next = listing_start < 0 ? pc : uint32_t(listing_start);
     for (int j = 0; j < LISTING_LINES; ++j) {
-        const uint32_t a = regs.PC;
-        memory_exception_raised = false;
-        instruction_alert = false;
-        const std::string line = disassemble();
-        if (memory_exception_raised) {
+        const uint32_t a = next;
+        const Disassembly d = disassemble_at(next);
+        const std::string& line = d.line;
+        if (d.unreadable) {
             if (j == 0) {
                 char text[48];
                 std::snprintf(text, sizeof text, "    ???: $PC = 0x%06x", a);
@@ -117,8 +110,6 @@ void show_listing()
         add_line(IDC_CODE_LISTING, a == pc ? "==> " + line : marked(a, line));
         listing_rows.push_back(int32_t(a));
     }
-    memory_exceptions_muted = false;
-    regs.PC = pc;
     if (code_viewer_open && chosen >= 0) platform::list_set_current(code_viewer_window, IDC_CODE_LISTING, chosen);
 }
 
@@ -134,26 +125,20 @@ int32_t chosen_listing_address()
 // instructions end exactly where the listing starts now.
 uint32_t earlier_start(uint32_t from)
 {
-    const uint32_t saved = regs.PC;
-    memory_exceptions_muted = true;
     uint32_t best = from > 8 ? from - 8 : 0;
     for (uint32_t back = 48; back > 0; --back) {
         if (back > from) continue;
-        regs.PC = from - back;
+        uint32_t next = from - back;
         int count = 0;
-        while (regs.PC < from && count <= 8) {
-            disassemble();
+        while (next < from && count <= 8) {
+            disassemble_at(next);
             ++count;
         }
-        if (regs.PC == from && count <= 8) {
+        if (next == from && count <= 8) {
             best = from - back;
             break;
         }
     }
-    memory_exceptions_muted = false;
-    memory_exception_raised = false;
-    instruction_alert = false;
-    regs.PC = saved;
     return best;
 }
 
@@ -224,29 +209,16 @@ void code_viewer_proc(platform::Window, int control_id, int notification)
 
 void open_code_viewer()
 {
-    if (code_viewer_open) return;
-    const platform::Window w = platform::create_dialog(DIALOG_CODE, platform::main_window(), code_viewer_proc);
-    if (w == platform::NO_WINDOW) return;
-    code_viewer_window = w;
-    platform::move_window(w, codeview_x, codeview_y);
-    code_viewer_open = true;
+    if (!open_viewer(DIALOG_CODE, code_viewer_proc, code_viewer_open, code_viewer_window, codeview_x, codeview_y))
+        return;
     listing_start = -1;
-    install_debugger_window_keys(w);
-    platform::set_tooltip(w, IDC_CODE_BREAKPOINT, "Toggle a breakpoint at the chosen line (F9)");
-    platform::set_tooltip(w, IDC_CODE_RUN_TO, "Run until the chosen line is reached");
-    platform::show_window(w, true);
+    install_debugger_window_keys(code_viewer_window);
+    platform::set_tooltip(code_viewer_window, IDC_CODE_BREAKPOINT, "Toggle a breakpoint at the chosen line (F9)");
+    platform::set_tooltip(code_viewer_window, IDC_CODE_RUN_TO, "Run until the chosen line is reached");
     refresh_code_viewer();
 }
 
-void close_code_viewer()
-{
-    if (!code_viewer_open) return;
-    code_viewer_open = false;
-    if (!platform::window_minimized(code_viewer_window))
-        platform::window_position(code_viewer_window, codeview_x, codeview_y);
-    platform::destroy_window(code_viewer_window);
-    code_viewer_window = platform::NO_WINDOW;
-}
+void close_code_viewer() { close_viewer(code_viewer_open, code_viewer_window, codeview_x, codeview_y); }
 
 void refresh_code_viewer()
 {

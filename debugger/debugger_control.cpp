@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include "core/machine.h"
@@ -74,31 +75,14 @@ std::string mnemonic_of(const std::string& line)
     return line.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
 }
 
-// Disassembles at an address without touching the machine; `next` is where the
-// following instruction starts.
-std::string quiet_disassembly(uint32_t address, uint32_t& next)
-{
-    const uint32_t saved = regs.PC;
-    const bool exception = memory_exception_raised, alert = instruction_alert, muted = memory_exceptions_muted;
-    memory_exceptions_muted = true;
-    regs.PC = address;
-    const std::string line = disassemble();
-    next = regs.PC;
-    regs.PC = saved;
-    memory_exception_raised = exception;
-    instruction_alert = alert;
-    memory_exceptions_muted = muted;
-    return line;
-}
-
 // A return of any kind at the address (RET, RET cc, RETD, RETI).
 bool is_return_at(uint32_t address)
 {
     const uint8_t first = uint8_t(peek_memory(address, 1));
     if (first == 0x0E || first == 0x0F || first == 0x07) return true;
     if (first_byte_group(first).group != Group::Dst) return false;
-    uint32_t next;
-    return mnemonic_of(quiet_disassembly(address, next)).rfind("RET", 0) == 0;
+    uint32_t at = address;
+    return mnemonic_of(disassemble_at(at).line).rfind("RET", 0) == 0;
 }
 
 // A breakpoint hit, a watched access or a run target reached: one line (with
@@ -119,8 +103,8 @@ void stop_for_watch(uint32_t start)
     std::snprintf(text, sizeof text, "Watchpoint %d: %s%s of %0*X at %06X by the instruction at 0x%06X", watch_hit.index + 1,
                   watch_hit.z80 ? "Z80 " : "", watch_hit.write ? "write" : "read", digits, watch_hit.value,
                   watch_hit.address & 0xFFFFFF, start);
-    uint32_t next;
-    const std::string line = quiet_disassembly(start, next);
+    uint32_t at = start;
+    const std::string line = disassemble_at(at).line;
     watch_hit.hit = false;
     set_next_line_address(int32_t(start));
     debug_log("%s", text);
@@ -172,14 +156,13 @@ enum class StopReason { MemoryException, Instruction };
 // ends up where the executed instruction left it.
 void stop_with_reason(StopReason reason, uint32_t start)
 {
-    const uint32_t after = regs.PC;
     memory_exception_raised = false;
     instruction_alert = false;
-    regs.PC = start;
-    memory_exceptions_muted = true;
-    const std::string line = disassemble();
+    uint32_t at = start;
+    const Disassembly d = disassemble_at(at);
+    const std::string& line = d.line;
     const bool exception = reason == StopReason::MemoryException;
-    if (memory_exception_raised) {
+    if (d.unreadable) {
         // The instruction cannot even be read again: name its address instead.
         set_next_line_address(int32_t(start));
         if (exception) debug_log("Stopped due to memory exception caused at 0x%06X\n", start);
@@ -190,8 +173,6 @@ void stop_with_reason(StopReason reason, uint32_t start)
         set_next_line_address(int32_t(start));
         debug_log("     %s\n", line.c_str());
     }
-    memory_exceptions_muted = false;
-    regs.PC = after;
     debugger_running = false;
     update_debugger_status();
 }
@@ -201,13 +182,12 @@ void stop_with_reason(StopReason reason, uint32_t start)
 void step_command()
 {
     debugger_execution_starting();
-    const uint32_t saved = regs.PC;
-    set_next_line_address(int32_t(saved));
-    // Not muted: an unreadable instruction logs its memory exception first
-    // (under filter_mem), and that line then carries the address.
-    const std::string line = disassemble();
-    debug_log("STEP %s", line.c_str());
-    regs.PC = saved;
+    uint32_t at = regs.PC;
+    set_next_line_address(int32_t(at));
+    // Logged: an unreadable instruction logs its memory exception first (under
+    // filter_mem), and that line then carries the address.
+    const Disassembly d = disassemble_at(at, DisassemblyReads::Logged);
+    debug_log("STEP %s", d.line.c_str());
     target.kind = Target::None;
     debugger_running = true;
     debugger_step(1);
@@ -222,21 +202,15 @@ void disassemble_command()
         debug_log("No address specified.");
         return;
     }
-    const uint32_t saved = regs.PC;
-    memory_exception_raised = false;
-    instruction_alert = false;
-    regs.PC = uint32_t(a);
-    memory_exceptions_muted = true;
     debug_log(" ");
+    uint32_t next = uint32_t(a);
     for (int i = 0; i < 16; ++i) {
-        const uint32_t at = regs.PC;
-        const std::string line = disassemble();
-        if (memory_exception_raised) break;
+        const uint32_t at = next;
+        const Disassembly d = disassemble_at(next);
+        if (d.unreadable) break;
         set_next_line_address(int32_t(at));
-        debug_log("DIS  %s", line.c_str());
+        debug_log("DIS  %s", d.line.c_str());
     }
-    memory_exceptions_muted = false;
-    regs.PC = saved;
 }
 
 void log_line_chosen()
@@ -249,10 +223,17 @@ void log_line_chosen()
 
 // ---- the breakpoint list ----
 
+// The list shows the breakpoints, then the watchpoints ("Watch N: ...").
 int chosen_breakpoint()
 {
     const int i = platform::list_current(debugger_window, IDC_BREAKPOINT_LIST);
     return i >= 0 && i < int(breakpoints.size()) ? i : -1;
+}
+
+int chosen_watchpoint()
+{
+    const int i = platform::list_current(debugger_window, IDC_BREAKPOINT_LIST) - int(breakpoints.size());
+    return i >= 0 && i < int(watchpoints.size()) ? i : -1;
 }
 
 void show_breakpoint_list()
@@ -262,14 +243,32 @@ void show_breakpoint_list()
     platform::list_clear(debugger_window, IDC_BREAKPOINT_LIST);
     for (int i = 0; i < int(breakpoints.size()); ++i)
         platform::list_add(debugger_window, IDC_BREAKPOINT_LIST, describe_breakpoint(i));
+    for (int i = 0; i < int(watchpoints.size()); ++i)
+        platform::list_add(debugger_window, IDC_BREAKPOINT_LIST, "Watch " + describe_watchpoint(i));
     platform::list_set_current(debugger_window, IDC_BREAKPOINT_LIST, chosen);
+}
+
+// The entry's second word tells a watchpoint ("ADDR[-END] r|w|rw ...") from a breakpoint.
+bool is_watch_entry(const std::string& entry)
+{
+    const size_t first = entry.find_first_not_of(" \t");
+    const size_t gap = first == std::string::npos ? first : entry.find_first_of(" \t", first);
+    const size_t second = gap == std::string::npos ? gap : entry.find_first_not_of(" \t", gap);
+    if (second == std::string::npos) return false;
+    const std::string word = entry.substr(second, entry.find_first_of(" \t", second) - second);
+    return word == "r" || word == "w" || word == "rw";
 }
 
 void add_breakpoint_command()
 {
     const std::string entry = platform::control_text(debugger_window, IDC_BREAKPOINT_ENTRY);
     std::string error;
-    if (add_breakpoint_text(entry, error) < 0) {
+    if (is_watch_entry(entry)) {
+        if (add_watchpoint_text(entry, error) < 0) {
+            debug_log("Watchpoint not added: %s", error.c_str());
+            return;
+        }
+    } else if (add_breakpoint_text(entry, error) < 0) {
         debug_log("Breakpoint not added: %s", error.c_str());
         return;
     }
@@ -383,12 +382,14 @@ void debugger_proc(platform::Window, int control_id, int notification)
     case IDC_MESSAGE_LOG: log_line_chosen(); return;
     case IDC_BREAKPOINT_ADD: add_breakpoint_command(); return;
     case IDC_BREAKPOINT_REMOVE:
-        remove_breakpoint(chosen_breakpoint());
+        if (chosen_watchpoint() >= 0) remove_watchpoint(chosen_watchpoint());
+        else remove_breakpoint(chosen_breakpoint());
         update_debugger_status();
         return;
     case IDC_BREAKPOINT_ENABLE: {
-        const int i = chosen_breakpoint();
+        const int i = chosen_breakpoint(), w = chosen_watchpoint();
         if (i >= 0) enable_breakpoint(i, !breakpoints[size_t(i)].enabled);
+        if (w >= 0) enable_watchpoint(w, !watchpoints[size_t(w)].enabled);
         update_debugger_status();
         return;
     }
@@ -423,6 +424,8 @@ void open_debugger()
     log_enabled = true;
     bind_log_view();
     install_debugger_window_keys(w);
+    platform::set_tooltip(w, IDC_BREAKPOINT_ENTRY,
+                          "Breakpoint: ADDRESS [#N] [if CONDITION]; watchpoint: ADDRESS[-END] r|w|rw [if CONDITION]");
     for (const MessageFilter& f : message_filters) platform::set_checked(w, f.checkbox_id, *f.flag != 0);
     update_debugger_status();
     // The log was emptied when the window last closed; it may hold notices since.
@@ -523,8 +526,8 @@ void debugger_step_into() { step_command(); }
 void debugger_step_over()
 {
     if (debugger_running) return;
-    uint32_t next;
-    const std::string line = quiet_disassembly(regs.PC, next);
+    uint32_t next = regs.PC;
+    const std::string line = disassemble_at(next).line;
     const std::string m = mnemonic_of(line);
     set_next_line_address(int32_t(regs.PC));
     debug_log("NEXT %s", line.c_str());
@@ -619,6 +622,53 @@ void set_address_entry(int32_t address)
     platform::set_control_text(debugger_window, IDC_ADDRESS_ENTRY, text);
 }
 
+namespace {
+
+// A symbol, or hexadecimal (0x optional) up to 0xFFFFFF.
+bool entry_address(const std::string& text, uint32_t& address)
+{
+    if (symbol_address(text, address)) return true;
+    char* stop = nullptr;
+    const unsigned long v = std::strtoul(text.c_str(), &stop, 16);
+    if (text.empty() || *stop != 0 || v > 0xFFFFFF) return false;
+    address = uint32_t(v);
+    return true;
+}
+
+} // namespace
+
+int add_watchpoint_text(const std::string& text, std::string& error)
+{
+    // "ADDRESS[-END] r|w|rw [if CONDITION]"
+    std::istringstream in(text);
+    std::string range, access, word;
+    in >> range >> access;
+    const size_t dash = range.find('-');
+    uint32_t first, last;
+    if (!entry_address(range.substr(0, dash), first) ||
+        (dash != std::string::npos && !entry_address(range.substr(dash + 1), last))) {
+        error = "bad address '" + range + "'";
+        return -1;
+    }
+    if (dash == std::string::npos) last = first;
+    const uint8_t kind = access == "r" ? WATCH_READ : access == "w" ? WATCH_WRITE : access == "rw" ? WATCH_BOTH : 0;
+    if (!kind) {
+        error = "access must be r, w or rw";
+        return -1;
+    }
+    std::string condition;
+    if (in >> word) {
+        std::getline(in, condition);
+        const size_t begin = condition.find_first_not_of(" \t");
+        if (word != "if" || begin == std::string::npos) {
+            error = "expected 'if CONDITION'";
+            return -1;
+        }
+        condition = condition.substr(begin);
+    }
+    return add_watchpoint(first, last, kind, condition, error);
+}
+
 int add_breakpoint_text(const std::string& text, std::string& error)
 {
     // "ADDRESS [#HITS] [if CONDITION]"
@@ -633,15 +683,9 @@ int add_breakpoint_text(const std::string& text, std::string& error)
     const std::string address_text = rest.substr(0, word_end);
     rest = word_end == std::string::npos ? "" : rest.substr(word_end);
     uint32_t address;
-    if (!symbol_address(address_text, address)) {
-        char* stop = nullptr;
-        const bool hex_prefix = address_text.size() > 2 && address_text[0] == '0' && (address_text[1] == 'x' || address_text[1] == 'X');
-        const unsigned long v = std::strtoul(address_text.c_str(), &stop, hex_prefix ? 16 : 16);
-        if (address_text.empty() || *stop != 0 || v > 0xFFFFFF) {
-            error = "bad address '" + address_text + "'";
-            return -1;
-        }
-        address = uint32_t(v);
+    if (!entry_address(address_text, address)) {
+        error = "bad address '" + address_text + "'";
+        return -1;
     }
     uint32_t hits = 0;
     size_t at = rest.find_first_not_of(" \t");

@@ -8,6 +8,8 @@
 #include "debugger/debugger_control.h"
 #include "debugger/expression.h"
 #include "debugger/hex_entry.h"
+#include "debugger/quiet_reads.h"
+#include "debugger/viewer_window.h"
 #include "memory/memory.h"
 #include "resources/viewer_dialogs.h"
 
@@ -46,7 +48,7 @@ bool format_row(uint32_t a, std::string& row, uint8_t* bytes, bool live)
     row = text;
     for (uint32_t i = 0; i < 16; ++i) {
         const uint8_t b = view_byte(a + i, live);
-        if (memory_exception_raised) return false;
+        if (memory_exception_raised) return false; // under the caller's QuietReads
         std::snprintf(text, sizeof text, "%02x ", b);
         row += text;
         if (i == 7 || i == 15) row += ": ";
@@ -73,14 +75,14 @@ void show_view(bool live)
     platform::set_control_text(w, IDC_MEM_ADDRESS, text);
 
     // The viewer's own reads of unmapped memory are detected, not logged.
-    memory_exception_raised = false;
-    memory_exceptions_muted = true;
+    const QuietReads quiet;
     std::string row;
     int rows = 0;
     for (int r = 0; r < ROWS; ++r) {
         const uint32_t a = base + 16 * uint32_t(r);
-        if (live && a >= INTERNAL_RAM_SIZE && !read_pages[(a >> 16) & 0xFF]) memory_exception_raised = true;
-        if (memory_exception_raised || !format_row(a, row, &shown[16 * r], live)) {
+        // Reads without side effects do not notice unmapped memory: the page map tells.
+        const bool unmapped_page = live && a >= INTERNAL_RAM_SIZE && !read_pages[(a >> 16) & 0xFF];
+        if (unmapped_page || !format_row(a, row, &shown[16 * r], live)) {
             std::snprintf(text, sizeof text, "%06X : ...no memory here...", a);
             platform::list_add(w, IDC_MEM_DUMP, text);
             break;
@@ -88,8 +90,6 @@ void show_view(bool live)
         platform::list_add(w, IDC_MEM_DUMP, row);
         ++rows;
     }
-    memory_exceptions_muted = false;
-    if (live) memory_exception_raised = false;
 
     std::vector<platform::TextMark> marks;
     if (!live && snapshot_taken && snapshot_base == base) {
@@ -151,26 +151,13 @@ void memory_viewer_proc(platform::Window, int control_id, int notification)
 
 void open_memory_viewer()
 {
-    if (memory_viewer_open) return;
-    const platform::Window w = platform::create_dialog(DIALOG_MEMORY, platform::main_window(), memory_viewer_proc);
-    if (w == platform::NO_WINDOW) return;
-    memory_viewer_window = w;
-    platform::move_window(w, memview_x, memview_y);
-    memory_viewer_open = true;
-    install_debugger_window_keys(w);
-    platform::show_window(w, true);
+    if (!open_viewer(DIALOG_MEMORY, memory_viewer_proc, memory_viewer_open, memory_viewer_window, memview_x, memview_y))
+        return;
+    install_debugger_window_keys(memory_viewer_window);
     refresh_memory_viewer();
 }
 
-void close_memory_viewer()
-{
-    if (!memory_viewer_open) return;
-    if (!platform::window_minimized(memory_viewer_window))
-        platform::window_position(memory_viewer_window, memview_x, memview_y);
-    platform::destroy_window(memory_viewer_window);
-    memory_viewer_open = false;
-    memory_viewer_window = platform::NO_WINDOW;
-}
+void close_memory_viewer() { close_viewer(memory_viewer_open, memory_viewer_window, memview_x, memview_y); }
 
 void refresh_memory_viewer() { show_view(false); }
 

@@ -6,6 +6,7 @@
 #include "cpu/registers.h"
 #include "debugger/debugger_control.h"
 #include "debugger/hex_entry.h"
+#include "debugger/viewer_window.h"
 #include "resources/viewer_dialogs.h"
 
 bool register_viewer_open = false;
@@ -130,26 +131,14 @@ std::string flag_text()
 
 void open_register_viewer()
 {
-    if (register_viewer_open) return;
-    const platform::Window w = platform::create_dialog(DIALOG_REGISTERS, platform::main_window(), register_viewer_proc);
-    if (w == platform::NO_WINDOW) return;
-    register_viewer_window = w;
-    platform::move_window(w, regview_x, regview_y);
-    register_viewer_open = true;
-    install_debugger_window_keys(w);
-    platform::show_window(w, true);
+    if (!open_viewer(DIALOG_REGISTERS, register_viewer_proc, register_viewer_open, register_viewer_window, regview_x,
+                     regview_y))
+        return;
+    install_debugger_window_keys(register_viewer_window);
     refresh_register_viewer();
 }
 
-void close_register_viewer()
-{
-    if (!register_viewer_open) return;
-    if (!platform::window_minimized(register_viewer_window))
-        platform::window_position(register_viewer_window, regview_x, regview_y);
-    platform::destroy_window(register_viewer_window);
-    register_viewer_open = false;
-    register_viewer_window = platform::NO_WINDOW;
-}
+void close_register_viewer() { close_viewer(register_viewer_open, register_viewer_window, regview_x, regview_y); }
 
 void refresh_register_viewer()
 {

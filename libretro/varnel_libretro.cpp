@@ -6,8 +6,9 @@
 // goes to the video callback. The cartridge is loaded from its path through
 // the same loader as the desktop program, so zip archives work the same way.
 //
-// The machine runs headless, as varnel-cli does: the in-memory platform backend
-// keeps the message log, which the core hands to the front end's log callback.
+// The machine runs headless, as varnel-cli does, with the debugger window of the
+// in-memory platform backend open so the machine's log store takes every line;
+// the core hands new lines to the front end's log callback after each frame.
 #include <libretro.h>
 
 #include <cstdarg>
@@ -22,13 +23,12 @@
 #include "cartridge/rom.h"
 #include "core/save_state.h"
 #include "core/time_base.h"
+#include "core/log.h"
 #include "core/machine.h"
 #include "core/timers.h"
 #include "debugger/debugger_control.h"
 #include "host/input.h"
 #include "memory/memory.h"
-#include "platform/platform.h"
-#include "resources/debugger_dialog.h"
 #include "sound/sound_output.h"
 #include "sound/z80_link.h"
 #include "video/renderer.h"
@@ -51,7 +51,7 @@ size_t serialized_size_fixed = 0;
 
 bool use_rgb565 = false;
 uint16_t frame_rgb565[SCREEN_WIDTH * SCREEN_HEIGHT];
-int log_lines_seen = 0;
+int32_t log_lines_seen = 0;
 
 // A frame is 200 lines of 515 clocks of the 6.144 MHz master clock; at one
 // clock per state a line ends only after more than 515.
@@ -105,14 +105,22 @@ void log_message(retro_log_level level, const char* format, ...)
 }
 
 // The message-log lines the machine added since the last call, forwarded to
-// the front end's log.
+// the front end's log (read from the machine's own log store).
+uint32_t log_clears_seen = 0;
+
 void forward_machine_log(retro_log_level level)
 {
-    const int count = platform::list_count(debugger_window, IDC_MESSAGE_LOG);
-    if (count < log_lines_seen) log_lines_seen = 0; // the log was cleared
-    for (; log_lines_seen < count; ++log_lines_seen) {
-        const std::string line = platform::list_line(debugger_window, IDC_MESSAGE_LOG, log_lines_seen);
-        if (!line.empty()) log_message(level, "%s", line.c_str());
+    if (log_clear_count != log_clears_seen || log_line_count < log_lines_seen) {
+        log_clears_seen = log_clear_count; // the log was emptied: what is there now is new
+        log_lines_seen = 0;
+    }
+    if (log_lines_seen < log_first_kept()) {
+        log_message(level, "%s", log_dropped_line().c_str());
+        log_lines_seen = log_first_kept();
+    }
+    for (; log_lines_seen < log_line_count; ++log_lines_seen) {
+        const std::string_view line = log_line(log_lines_seen);
+        if (!line.empty()) log_message(level, "%.*s", int(line.size()), line.data());
     }
 }
 
@@ -270,7 +278,8 @@ VARNEL_CORE_EXPORT void retro_init()
     rom_image = nullptr;
     rom_size = 0;
     machine_reset();
-    log_lines_seen = platform::list_count(debugger_window, IDC_MESSAGE_LOG);
+    log_clears_seen = log_clear_count;
+    log_lines_seen = log_line_count;
 }
 
 VARNEL_CORE_EXPORT void retro_deinit()
@@ -381,7 +390,6 @@ VARNEL_CORE_EXPORT bool retro_load_game(const retro_game_info* game)
     set_input_descriptors();
     apply_options();
 
-    log_lines_seen = 0;
     if (!load_rom(game->path)) {
         // The loader's reason is in the machine's log.
         forward_machine_log(RETRO_LOG_ERROR);

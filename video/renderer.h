@@ -5,7 +5,9 @@
 // (read directly, no side effects): outside-window colour, background, the two
 // scroll planes in the order bit 7 of 0x8030 gives, then the 64 sprites in
 // index order. Everything is re-read on every line, so a register changed
-// between two lines takes effect on the next one. The decoding of tiles,
+// between two lines takes effect on the next one (the converted palettes and
+// the placed sprites are kept from line to line and worked out again when the
+// memory they come from has changed). The decoding of tiles,
 // palettes, map entries and sprites lives in video/video_memory.h.
 //
 //   internal_ram[0x8009] = 10;

@@ -1,12 +1,14 @@
 #include "tests/host/desktop_fixture.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "app/desktop.h"
 #include "debugger/message_log.h"
 #include "host/controls_dialog.h"
+#include "tests/support/machine_fixture.h"
 
 namespace {
 
@@ -58,7 +60,10 @@ std::string write_test_cartridge(const std::string& name)
     for (int i = 0; i < 12; ++i) image[0x24 + i] = uint8_t(title[i]);
     image[0x40] = 0x68; // JR -2: spin in place
     image[0x41] = 0xFE;
-    const std::string path = std::string(testing::TempDir()) + name;
+    // Test programs run side by side: each writes into its own data folder (removed at exit).
+    const std::filesystem::path folder = std::filesystem::path(test_data_home_path()) / "cartridges";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / name).string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
     return path;
 }

@@ -3,6 +3,8 @@
 // the title, Paths, pause when inactive and controller hot-plug.
 #include "tests/host/desktop_fixture.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,7 +38,7 @@ void exit_program() { headless::send_command(main_window, CMD_EXIT); }
 // A fresh folder under the test's temporary folder.
 std::string temp_folder(const std::string& name)
 {
-    const fs::path folder = fs::path(testing::TempDir()) / ("varnel_" + name);
+    const fs::path folder = fs::path(testing::TempDir()) / ("varnel_" + std::to_string(getpid()) + "_" + name);
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder.string();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include "core/machine.h"
@@ -222,10 +223,17 @@ void log_line_chosen()
 
 // ---- the breakpoint list ----
 
+// The list shows the breakpoints, then the watchpoints ("Watch N: ...").
 int chosen_breakpoint()
 {
     const int i = platform::list_current(debugger_window, IDC_BREAKPOINT_LIST);
     return i >= 0 && i < int(breakpoints.size()) ? i : -1;
+}
+
+int chosen_watchpoint()
+{
+    const int i = platform::list_current(debugger_window, IDC_BREAKPOINT_LIST) - int(breakpoints.size());
+    return i >= 0 && i < int(watchpoints.size()) ? i : -1;
 }
 
 void show_breakpoint_list()
@@ -235,14 +243,32 @@ void show_breakpoint_list()
     platform::list_clear(debugger_window, IDC_BREAKPOINT_LIST);
     for (int i = 0; i < int(breakpoints.size()); ++i)
         platform::list_add(debugger_window, IDC_BREAKPOINT_LIST, describe_breakpoint(i));
+    for (int i = 0; i < int(watchpoints.size()); ++i)
+        platform::list_add(debugger_window, IDC_BREAKPOINT_LIST, "Watch " + describe_watchpoint(i));
     platform::list_set_current(debugger_window, IDC_BREAKPOINT_LIST, chosen);
+}
+
+// The entry's second word tells a watchpoint ("ADDR[-END] r|w|rw ...") from a breakpoint.
+bool is_watch_entry(const std::string& entry)
+{
+    const size_t first = entry.find_first_not_of(" \t");
+    const size_t gap = first == std::string::npos ? first : entry.find_first_of(" \t", first);
+    const size_t second = gap == std::string::npos ? gap : entry.find_first_not_of(" \t", gap);
+    if (second == std::string::npos) return false;
+    const std::string word = entry.substr(second, entry.find_first_of(" \t", second) - second);
+    return word == "r" || word == "w" || word == "rw";
 }
 
 void add_breakpoint_command()
 {
     const std::string entry = platform::control_text(debugger_window, IDC_BREAKPOINT_ENTRY);
     std::string error;
-    if (add_breakpoint_text(entry, error) < 0) {
+    if (is_watch_entry(entry)) {
+        if (add_watchpoint_text(entry, error) < 0) {
+            debug_log("Watchpoint not added: %s", error.c_str());
+            return;
+        }
+    } else if (add_breakpoint_text(entry, error) < 0) {
         debug_log("Breakpoint not added: %s", error.c_str());
         return;
     }
@@ -356,12 +382,14 @@ void debugger_proc(platform::Window, int control_id, int notification)
     case IDC_MESSAGE_LOG: log_line_chosen(); return;
     case IDC_BREAKPOINT_ADD: add_breakpoint_command(); return;
     case IDC_BREAKPOINT_REMOVE:
-        remove_breakpoint(chosen_breakpoint());
+        if (chosen_watchpoint() >= 0) remove_watchpoint(chosen_watchpoint());
+        else remove_breakpoint(chosen_breakpoint());
         update_debugger_status();
         return;
     case IDC_BREAKPOINT_ENABLE: {
-        const int i = chosen_breakpoint();
+        const int i = chosen_breakpoint(), w = chosen_watchpoint();
         if (i >= 0) enable_breakpoint(i, !breakpoints[size_t(i)].enabled);
+        if (w >= 0) enable_watchpoint(w, !watchpoints[size_t(w)].enabled);
         update_debugger_status();
         return;
     }
@@ -396,6 +424,8 @@ void open_debugger()
     log_enabled = true;
     bind_log_view();
     install_debugger_window_keys(w);
+    platform::set_tooltip(w, IDC_BREAKPOINT_ENTRY,
+                          "Breakpoint: ADDRESS [#N] [if CONDITION]; watchpoint: ADDRESS[-END] r|w|rw [if CONDITION]");
     for (const MessageFilter& f : message_filters) platform::set_checked(w, f.checkbox_id, *f.flag != 0);
     update_debugger_status();
     // The log was emptied when the window last closed; it may hold notices since.
@@ -592,6 +622,53 @@ void set_address_entry(int32_t address)
     platform::set_control_text(debugger_window, IDC_ADDRESS_ENTRY, text);
 }
 
+namespace {
+
+// A symbol, or hexadecimal (0x optional) up to 0xFFFFFF.
+bool entry_address(const std::string& text, uint32_t& address)
+{
+    if (symbol_address(text, address)) return true;
+    char* stop = nullptr;
+    const unsigned long v = std::strtoul(text.c_str(), &stop, 16);
+    if (text.empty() || *stop != 0 || v > 0xFFFFFF) return false;
+    address = uint32_t(v);
+    return true;
+}
+
+} // namespace
+
+int add_watchpoint_text(const std::string& text, std::string& error)
+{
+    // "ADDRESS[-END] r|w|rw [if CONDITION]"
+    std::istringstream in(text);
+    std::string range, access, word;
+    in >> range >> access;
+    const size_t dash = range.find('-');
+    uint32_t first, last;
+    if (!entry_address(range.substr(0, dash), first) ||
+        (dash != std::string::npos && !entry_address(range.substr(dash + 1), last))) {
+        error = "bad address '" + range + "'";
+        return -1;
+    }
+    if (dash == std::string::npos) last = first;
+    const uint8_t kind = access == "r" ? WATCH_READ : access == "w" ? WATCH_WRITE : access == "rw" ? WATCH_BOTH : 0;
+    if (!kind) {
+        error = "access must be r, w or rw";
+        return -1;
+    }
+    std::string condition;
+    if (in >> word) {
+        std::getline(in, condition);
+        const size_t begin = condition.find_first_not_of(" \t");
+        if (word != "if" || begin == std::string::npos) {
+            error = "expected 'if CONDITION'";
+            return -1;
+        }
+        condition = condition.substr(begin);
+    }
+    return add_watchpoint(first, last, kind, condition, error);
+}
+
 int add_breakpoint_text(const std::string& text, std::string& error)
 {
     // "ADDRESS [#HITS] [if CONDITION]"
@@ -606,15 +683,9 @@ int add_breakpoint_text(const std::string& text, std::string& error)
     const std::string address_text = rest.substr(0, word_end);
     rest = word_end == std::string::npos ? "" : rest.substr(word_end);
     uint32_t address;
-    if (!symbol_address(address_text, address)) {
-        char* stop = nullptr;
-        const bool hex_prefix = address_text.size() > 2 && address_text[0] == '0' && (address_text[1] == 'x' || address_text[1] == 'X');
-        const unsigned long v = std::strtoul(address_text.c_str(), &stop, hex_prefix ? 16 : 16);
-        if (address_text.empty() || *stop != 0 || v > 0xFFFFFF) {
-            error = "bad address '" + address_text + "'";
-            return -1;
-        }
-        address = uint32_t(v);
+    if (!entry_address(address_text, address)) {
+        error = "bad address '" + address_text + "'";
+        return -1;
     }
     uint32_t hits = 0;
     size_t at = rest.find_first_not_of(" \t");

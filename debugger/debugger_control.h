@@ -57,6 +57,9 @@ void debugger_execution_starting();
 // "ADDRESS [#HITS] [if CONDITION]" (address in hex or a symbol); the new
 // breakpoint's index, or -1 with a reason.
 int add_breakpoint_text(const std::string& text, std::string& error);
+// "ADDRESS[-END] r|w|rw [if CONDITION]" (the same addresses); the new
+// watchpoint's index, or -1 with a reason.
+int add_watchpoint_text(const std::string& text, std::string& error);
 // The debugger's hooks of core/hooks.h (machine_hooks.clear_history,
 // .stop_debugger_run, .update_debugger_status).
 void debugger_clear_history();

@@ -380,6 +380,10 @@ void video_viewer_proc(platform::Window w, int control_id, int notification)
         close_video_viewer();
         return;
     }
+    if (notification == platform::NOTIFY_SHORTCUT) {
+        debugger_shortcut(control_id);
+        return;
+    }
     switch (control_id) {
     case IDC_VIDEO_VIEW: {
         const int i = platform::list_current(w, IDC_VIDEO_VIEW);
@@ -427,6 +431,7 @@ void open_video_viewer()
     table_lines.clear();
     table_pictures.clear();
     video_viewer_open = true;
+    install_debugger_window_keys(w);
     update_controls();
     platform::show_window(w, true);
     refresh_video_viewer();

@@ -323,6 +323,30 @@ void save_state_and_flash_seeds()
     unload_rom();
 }
 
+// Symbol files as varnel-asm -m writes them, and as hands and other tools leave them.
+void symbols_seeds()
+{
+    put("symbols", "assembler", "200000 header\n200040 start\n200052 main_loop\n2000A0 draw_sprites\n004000 player_x\n");
+    put("symbols", "hand_written", "; symbols\n# more\n0x200040 Start\n200040 alias_of_start\n  4000\tram.x@1 trailing words\n"
+                                   "\n200050 start\r\nFFFFFF last\n");
+    put("symbols", "bad_lines", "1000000 too_far\n12345678901 long\nzz name\n200040 9digit\n200040 bad-name\n200040\n"
+                                "name_only\n0x x\n");
+    put("symbols", "empty", "");
+}
+
+// Cheat lists as the Cheats dialog writes them, and damaged ones.
+void cheats_seeds()
+{
+    put("cheats", "written", "# Varnel cheats: ADDRESS VALUE byte|word on|off NAME\n006C40 09 byte on Lives\n"
+                             "004000 1234 word off Score high\n00BFFE FFFF word on\n");
+    put("cheats", "hand_written", "\r\n  # note\n0x6C40 0x9 byte on  spaced   name \r\n6c41 ff byte off caf\xc3\xa9\t\x01\n");
+    put("cheats", "bad_lines", "003FFF 01 byte on below\n00BFFF 0102 word on past the end\n006C40 100 byte on big\n"
+                               "006C40 01 long on size\n006C40 01 byte maybe state\nzz 01 byte on\n006C40\n");
+    std::string many;
+    for (int i = 0; i < 1002; ++i) many += "004000 01 byte on n\n";
+    put("cheats", "over_the_limit", many);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -341,5 +365,7 @@ int main(int argc, char** argv)
     settings_seeds();
     save_state_and_flash_seeds();
     qt_settings_seeds();
+    symbols_seeds();
+    cheats_seeds();
     return 0;
 }

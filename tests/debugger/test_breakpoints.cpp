@@ -21,6 +21,7 @@
 #include "memory/memory.h"
 #include "platform/headless/headless.h"
 #include "resources/debugger_dialog.h"
+#include "resources/video_dialog.h"
 #include "resources/viewer_dialogs.h"
 #include "sound/z80_link.h"
 
@@ -226,6 +227,53 @@ TEST_F(Breakpoints, AWriteWatchpointStopsAfterTheWritingInstruction)
     stop_debugger_run();
 }
 
+TEST_F(Breakpoints, TheWindowsListAddsWatchpointsBelowTheBreakpointsAndRemovesThem)
+{
+    // 4000 LD A,0x80; 4002 LD (0x4100),A; 4006 NOP; 4007 JR 4007
+    load_program(0x4000, {0x21, 0x80, 0xF1, 0x00, 0x41, 0x41, 0x00, 0x68, 0xFE});
+    struct Entry { const char* text; const char* listed; };
+    for (const Entry e : {Entry{"4007", "1: 004007"}, Entry{"4100-410F w if value == 0x80", "Watch 1: 004100-00410F w if value == 0x80"},
+                          Entry{"0x20 rw", "Watch 2: 000020 rw"}}) {
+        platform::set_control_text(debugger(), IDC_BREAKPOINT_ENTRY, e.text);
+        click(IDC_BREAKPOINT_ADD);
+        EXPECT_EQ(platform::control_text(debugger(), IDC_BREAKPOINT_ENTRY), "") << e.text;
+        EXPECT_EQ(platform::list_line(debugger(), IDC_BREAKPOINT_LIST, platform::list_count(debugger(), IDC_BREAKPOINT_LIST) - 1),
+                  e.listed);
+    }
+    ASSERT_EQ(watchpoints.size(), 2u);
+    EXPECT_NE(platform::tooltip(debugger(), IDC_BREAKPOINT_ENTRY).find("r|w|rw"), std::string::npos);
+    for (const char* bad : {"4100 x", "4100-zz w", "4100 w when value == 1", "4100 w if"}) {
+        platform::set_control_text(debugger(), IDC_BREAKPOINT_ENTRY, bad);
+        click(IDC_BREAKPOINT_ADD);
+        EXPECT_EQ(watchpoints.size() + breakpoints.size(), 3u) << bad;
+        EXPECT_NE(log_lines().back().find("point not added: "), std::string::npos) << bad << ": " << log_lines().back();
+    }
+
+    // The listed watchpoint stops the run; switched off, it is passed by to the breakpoint.
+    debugger_go();
+    ASSERT_TRUE(run());
+    EXPECT_EQ(regs.PC, 0x4006u);
+    headless::choose_list_line(debugger(), IDC_BREAKPOINT_LIST, 1);
+    click(IDC_BREAKPOINT_ENABLE);
+    EXPECT_FALSE(watchpoints[0].enabled);
+    EXPECT_EQ(platform::list_line(debugger(), IDC_BREAKPOINT_LIST, 1), "Watch 1: 004100-00410F w if value == 0x80 [off]");
+    regs.PC = 0x4000;
+    debugger_go();
+    ASSERT_TRUE(run());
+    EXPECT_EQ(regs.PC, 0x4007u);
+    EXPECT_EQ(log_lines().back(), "Breakpoint reached.");
+
+    headless::choose_list_line(debugger(), IDC_BREAKPOINT_LIST, 2);
+    click(IDC_BREAKPOINT_REMOVE);
+    ASSERT_EQ(watchpoints.size(), 1u);
+    EXPECT_EQ(watchpoints[0].first, 0x4100u);
+    headless::choose_list_line(debugger(), IDC_BREAKPOINT_LIST, 1);
+    click(IDC_BREAKPOINT_REMOVE);
+    EXPECT_TRUE(watchpoints.empty());
+    EXPECT_EQ(breakpoints.size(), 1u);
+    EXPECT_EQ(platform::list_count(debugger(), IDC_BREAKPOINT_LIST), 1);
+}
+
 TEST_F(Breakpoints, ValueConditionsAndReadWatchpointsOnTheIoArea)
 {
     // 4000 LD A,(0x20); 4003 JR 4000 -- reads the timer control register
@@ -328,9 +376,11 @@ TEST_F(Breakpoints, RunToStopsBeforeTheAddressAndShortcutsReachEveryWindow)
     click(IDC_TOGGLE_CODE);
     click(IDC_TOGGLE_MEMORY);
     click(IDC_TOGGLE_REGISTERS);
-    for (int dialog : {DIALOG_DEBUGGER, DIALOG_CODE, DIALOG_MEMORY, DIALOG_REGISTERS}) {
+    click(IDC_TOGGLE_VIDEO);
+    for (int dialog : {DIALOG_DEBUGGER, DIALOG_CODE, DIALOG_MEMORY, DIALOG_REGISTERS, DIALOG_VIDEO}) {
         load_call_program();
         const platform::Window w = headless::find_dialog(dialog);
+        ASSERT_NE(w, platform::NO_WINDOW) << dialog;
         ASSERT_TRUE(headless::press_shortcut(w, "F11")) << dialog;
         EXPECT_EQ(regs.PC, 0x4010u) << dialog;
         ASSERT_TRUE(headless::press_shortcut(w, "Shift+F11"));

@@ -306,8 +306,15 @@ ConsoleResult cmd_frames(Console& console, const Args& args, std::string_view)
     if (args.size() > 1 && !number_arg(console, args[1], n, r)) return r;
     // Only the last frame can be looked at (screenshot, pixel, the viewers): the
     // ones before are run without drawing their lines.
+    // Nobody looks between the steps either: a block transfer may run several
+    // elements a step (core/machine.h).
     struct DrawAgain {
-        ~DrawAgain() { draw_lines = true; }
+        DrawAgain() { step_batching = true; }
+        ~DrawAgain()
+        {
+            draw_lines = true;
+            step_batching = false;
+        }
     } draw_again;
     for (unsigned long long f = 0; f < n; ++f) {
         draw_lines = f + 1 == n;

@@ -62,11 +62,13 @@ void run_cartridge(benchmark::State& state, const std::string& path)
         state.ResumeTiming();
         const auto wall_start = std::chrono::steady_clock::now();
         sound_start(48000.0, sum_samples);
+        step_batching = true;
         for (int f = 0; f < FRAMES; ++f) {
             const uint64_t target = vblank_frames + 1;
             uint64_t steps = 0;
             while (vblank_frames < target) {
                 if (++steps > FRAME_STEP_LIMIT) {
+                    step_batching = false;
                     sound_stop();
                     state.SkipWithError("a frame did not reach line 152");
                     return;
@@ -75,6 +77,7 @@ void run_cartridge(benchmark::State& state, const std::string& path)
             }
             sound_update();
         }
+        step_batching = false;
         sound_stop();
         wall_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
         clocks += total_cycles - start;

@@ -7,6 +7,7 @@
 #include "cartridge/flash.h"
 #include "cartridge/rom.h"
 #include "cartridge/system_rom.h"
+#include "cpu/decoder.h"
 #include "cpu/execute.h"
 #include "cpu/registers.h"
 #include "core/log.h"
@@ -20,6 +21,7 @@ bool instruction_alert = false;
 bool memory_exception_raised = false;
 bool memory_exceptions_muted = false;
 uint64_t total_cycles = 0;
+bool step_batching = false;
 
 void machine_reset()
 {
@@ -61,17 +63,11 @@ void machine_reset()
     update_debugger_status();
 }
 
-void emulate_step()
-{
-    if (instruction_tracer) instruction_tracer();
-    record_history();
-    memory_exception_raised = false;
-    instruction_alert = false;
-    bus_extra_states = 0;
+namespace {
 
-    const bool was_halted = regs.halted;
-    uint32_t states = execute_instruction();
-    if (was_halted) states = halted_states();
+// The end of every step: its time passes, then what happens in it.
+[[gnu::always_inline]] inline void finish_step(uint32_t states)
+{
     // Transfers of micro-DMA channels took the bus during the last step's events.
     states += dma_states;
     dma_states = 0;
@@ -85,4 +81,48 @@ void emulate_step()
 
     if (register_sentinel != REGISTER_SENTINEL_VALUE)
         log_unimplemented("Invalid register code used.");
+}
+
+// Under step_batching: the steps that follow a repeating block transfer's element
+// run here while they are elements of the same transfer (PC still on it, its code
+// in ROM so that it cannot change) over plain storage, each with its history
+// record and its step end, so everything else happens as it would step by step.
+// The run ends after the step that reaches line 152, as callers wait for that.
+void run_block_transfer()
+{
+    if (instruction_address >= 0x1000000 || read_pages[instruction_address >> 16] == nullptr) {
+        block_transfer_repeating = 0;
+        return;
+    }
+    const uint64_t frames = vblank_frames;
+    while (block_transfer_repeating && regs.PC == instruction_address && vblank_frames == frames &&
+           !memory_exception_raised && !instruction_alert && !instruction_tracer && !regs.halted) {
+        record_history();
+        bus_extra_states = 0;
+        uint32_t states;
+        if (!block_transfer_next_element(states)) break;
+        finish_step(states);
+    }
+    block_transfer_repeating = 0;
+}
+
+} // namespace
+
+void emulate_step()
+{
+    if (instruction_tracer) instruction_tracer();
+    record_history();
+    memory_exception_raised = false;
+    instruction_alert = false;
+    bus_extra_states = 0;
+
+    const bool was_halted = regs.halted;
+    uint32_t states = execute_instruction();
+    if (was_halted) states = halted_states();
+    finish_step(states);
+
+    if (block_transfer_repeating) [[unlikely]] {
+        if (step_batching) run_block_transfer();
+        else block_transfer_repeating = 0;
+    }
 }

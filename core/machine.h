@@ -18,6 +18,15 @@ extern bool memory_exceptions_muted;
 // Clocks of the 6.144 MHz system clock since the last reset (core/time_base.h).
 extern uint64_t total_cycles;
 
+// While set, one emulate_step runs on through the following steps while they
+// are further elements of the same repeating block transfer (LDIR, LDDR) over
+// storage without side effects, each a whole step (history record, Z80 slice,
+// timers and lines, micro-DMA), so the machine ends up exactly as step by step;
+// only the count of calls differs, and a run ends after the step that reaches
+// line 152. For callers that run freely (varnel-cli's frames, the benchmarks),
+// never where steps are counted or single-stepped. Off by default.
+extern bool step_batching;
+
 // XSP after a reset with a cartridge loaded (without one it stays 0x100).
 constexpr uint32_t CARTRIDGE_STACK_TOP = 0x00006C00;
 

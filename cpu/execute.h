@@ -15,3 +15,12 @@
 #include <cstdint>
 
 uint8_t execute_instruction();
+
+// A repeating block transfer (LDIR, LDDR and their word forms) that has left PC on
+// itself sets this to its direction (1 or -1); block_transfer_next_element clears it.
+extern int8_t block_transfer_repeating;
+// The next element of that block transfer without decoding the instruction again,
+// when it only reads and writes storage without side effects (false: nothing done);
+// `states` gets its cost. As the next execute_instruction would do it; for
+// emulate_step's runs of elements (core/machine.h step_batching).
+bool block_transfer_next_element(uint32_t& states);

@@ -4,6 +4,7 @@
 // block compare instructions.
 #include "core/machine.h"
 #include "cpu/decoder.h"
+#include "cpu/execute.h"
 
 namespace {
 
@@ -62,10 +63,69 @@ template<int Direction, bool Repeat> void src_block_transfer()
     if (Repeat && !memory_exception_raised && V()) {
         regs.PC = instruction_address;
         cycle_count = 7;
+        block_transfer_repeating = Direction;
     } else {
         cycle_count = 8;
     }
 }
+
+} // namespace
+
+int8_t block_transfer_repeating = 0;
+
+// The element transfer_element does, for storage without side effects only:
+// the source in internal RAM's fast range or a read page, the destination in
+// internal RAM's fast range. Same bytes, registers, flags and bus states.
+bool block_transfer_next_element(uint32_t& states)
+{
+    const int direction = block_transfer_repeating;
+    block_transfer_repeating = 0;
+    const bool index_pair = (first_opcode & 0xF) == 5;
+    uint8_t* const source_reg = bank_long_ptr(index_pair ? 5 : 3);
+    uint8_t* const destination_reg = bank_long_ptr(index_pair ? 4 : 2);
+    const uint32_t from = load32(source_reg), to = load32(destination_reg);
+    const bool word = operand_size == SIZE_WORD;
+    const uint32_t bytes = word ? 2 : 1;
+    if (!ram_fast_write(to, bytes)) return false;
+    const uint8_t* in;
+    uint32_t extra = 0;
+    if (ram_fast_read(from)) {
+        in = &internal_ram[from];
+        if (word) extra = bus_extra_table[0][1][from & 1];
+    } else {
+        const uint8_t* page = from < 0x1000000 ? read_pages[from >> 16] : nullptr;
+        if (page == nullptr) return false;
+        in = page + (from & 0xFFFF);
+        if (word) extra = bus_extra(from, 1);
+    }
+    effective_address = read_reg_long(first_opcode & 7);
+    if (word) {
+        uint16_t v;
+        std::memcpy(&v, in, 2);
+        bus_extra_states += extra + bus_extra(to, 1);
+        std::memcpy(&internal_ram[to], &v, 2);
+    } else {
+        internal_ram[to] = *in;
+    }
+    const uint32_t step = uint32_t(direction * int(bytes));
+    store32(destination_reg, to + step);
+    store32(source_reg, from + step);
+    uint8_t* const count_reg = bank_long_ptr(1);
+    const uint16_t bc = uint16_t(load16(count_reg) - 1);
+    store16(count_reg, bc);
+    set_flags(FLAG_V | FLAG_H | FLAG_N, bc ? FLAG_V : 0);
+    if (bc) {
+        regs.PC = instruction_address;
+        block_transfer_repeating = int8_t(direction);
+        states = 7;
+    } else {
+        regs.PC = instruction_address + instruction_byte_count;
+        states = 8;
+    }
+    return true;
+}
+
+namespace {
 
 // ---- block compare of A (byte) or WA (word) with (pointer), the long bank
 // register of the first byte's low three bits ----

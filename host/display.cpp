@@ -19,15 +19,30 @@ namespace {
 bool display_opened = false;
 platform::Surface staging = platform::NO_SURFACE;
 
+// The desktop takes frame-buffer pixels as they are (0x00RRGGBB in 32 bits).
+bool desktop_format_is_frame_format()
+{
+    return red_channel.mask == 0xFF0000 && red_channel.shift == 16 && red_channel.loss == 0 &&
+           green_channel.mask == 0xFF00 && green_channel.shift == 8 && green_channel.loss == 0 &&
+           blue_channel.mask == 0xFF && blue_channel.shift == 0 && blue_channel.loss == 0;
+}
+
+// The picture at (2, 2) and the two-pixel black border around it; any padding at
+// the end of a staging row is left alone.
 template <typename Pixel>
 void convert_frame(uint8_t* bytes, int pitch_bytes)
 {
     const int pitch = pitch_bytes / int(sizeof(Pixel));
     Pixel* out = reinterpret_cast<Pixel*>(bytes);
+    for (int y : {0, 1, STAGING_HEIGHT - 2, STAGING_HEIGHT - 1}) std::fill_n(out + y * pitch, STAGING_WIDTH, Pixel(0));
+    const bool same_format = sizeof(Pixel) == 4 && desktop_format_is_frame_format();
     const uint32_t* in = frame_buffer;
-    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
-        Pixel* row = out + (y + 2) * pitch + 2;
-        for (int x = 0; x < SCREEN_WIDTH; ++x) row[x] = Pixel(convert_pixel(*in++));
+    for (int y = 0; y < SCREEN_HEIGHT; ++y, in += SCREEN_WIDTH) {
+        Pixel* row = out + (y + 2) * pitch;
+        row[0] = row[1] = row[STAGING_WIDTH - 2] = row[STAGING_WIDTH - 1] = 0;
+        if (same_format) std::memcpy(row + 2, in, SCREEN_WIDTH * sizeof(Pixel));
+        else
+            for (int x = 0; x < SCREEN_WIDTH; ++x) row[2 + x] = Pixel(convert_pixel(in[x]));
     }
 }
 
@@ -95,7 +110,6 @@ void host_present_frame()
     platform::PixelFormat format;
     if (platform::lock_surface(staging, pixels, pitch_bytes, format)) {
         uint8_t* bytes = static_cast<uint8_t*>(pixels);
-        std::memset(bytes, 0, size_t(pitch_bytes) * STAGING_HEIGHT);
         if (format.bits_per_pixel == 16) convert_frame<uint16_t>(bytes, pitch_bytes);
         else if (format.bits_per_pixel == 32) convert_frame<uint32_t>(bytes, pitch_bytes);
         platform::unlock_surface(staging);

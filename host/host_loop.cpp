@@ -66,8 +66,14 @@ struct Pacer {
 
 void step_once()
 {
-    if (debugger_open) debugger_step(0);
-    else emulate_step();
+    if (debugger_open) {
+        debugger_step(0);
+        return;
+    }
+    // Nobody counts or single-steps here: a block transfer may run on (core/machine.h).
+    step_batching = true;
+    emulate_step();
+    step_batching = false;
 }
 
 } // namespace

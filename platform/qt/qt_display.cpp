@@ -1,10 +1,12 @@
 // Qt backend: the display surfaces (QImages in the screen's pixel format) and
 // the main window's client area that shows them.
+#include <cstring>
 #include <map>
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 
 #include "platform/qt/qt_internal.h"
@@ -51,7 +53,14 @@ PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent)
 
 void PictureWidget::show_picture(const QImage& image, const QRect& target)
 {
-    picture_ = image.copy();
+    const bool same_shape = picture_.size() == image.size() && picture_.format() == image.format() &&
+                            picture_.bytesPerLine() == image.bytesPerLine();
+    if (same_shape && target == target_ &&
+        std::memcmp(picture_.constBits(), image.constBits(), size_t(image.sizeInBytes())) == 0)
+        return; // the window shows this already: no repaint
+    // Into the picture's own buffer: the caller writes the next frame into its image.
+    if (same_shape) std::memcpy(picture_.bits(), image.constBits(), size_t(image.sizeInBytes()));
+    else picture_ = image.copy();
     target_ = target;
     update();
 }
@@ -59,10 +68,15 @@ void PictureWidget::show_picture(const QImage& image, const QRect& target)
 void PictureWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
-    if (picture_.isNull()) return;
+    const QRect target = target_.isValid() ? target_ : rect();
+    if (picture_.isNull()) {
+        painter.fillRect(rect(), Qt::black);
+        return;
+    }
+    // Black only where the picture does not cover the client area.
+    for (const QRect& r : QRegion(rect()).subtracted(QRegion(target))) painter.fillRect(r, Qt::black);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(target_.isValid() ? target_ : rect(), picture_);
+    painter.drawImage(target, picture_);
 }
 
 void PictureWidget::keyPressEvent(QKeyEvent* event)

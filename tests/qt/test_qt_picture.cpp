@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QImage>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QTest>
 
 #include "app/desktop.h"
@@ -122,4 +124,38 @@ TEST_F(QtPicture, A16BitDesktopShowsTheConvertedColours)
     EXPECT_EQ(qBlue(c) >> 3, 0xF0 >> 3);
 }
 
+// A window larger than the picture at every scale: black round the centred
+// picture (painted, not left as it was), each frame that differs from the one
+// shown replaces it, and a new zoom redraws the same picture at its new size.
+TEST_F(QtPicture, EachChangedFrameOrPlaceRedrawsThePictureOnBlack)
+{
+    auto* window = static_cast<QMainWindow*>(qtplatform::widget(main_window));
+    window->resize(600, 420 + window->menuBar()->height());
+    settle();
+    QWidget* client = qtplatform::picture_widget(main_window);
+    // Painted over white, so that a part the widget leaves alone stays white.
+    const auto shot = [&] {
+        QImage image(client->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        client->render(&image);
+        return image;
+    };
+    const QPoint centre(client->width() / 2, client->height() / 2);
+    for (const uint32_t colour : {0x00FF8000u, 0x000080FFu, 0x000080FFu, 0x00FF8000u}) {
+        for (uint32_t& p : frame_buffer) p = colour;
+        present_frame();
+        settle();
+        const QImage picture = shot();
+        EXPECT_EQ(picture.pixel(centre) & 0xFFFFFF, colour);
+        EXPECT_EQ(picture.pixel(0, 0) & 0xFFFFFF, 0u);
+        EXPECT_EQ(picture.pixel(picture.width() - 1, picture.height() / 2) & 0xFFFFFF, 0u);
+    }
+    qtplatform::menu_action(main_window, CMD_ZOOM_3)->trigger();
+    settle();
+    const QImage zoomed = shot();
+    ASSERT_EQ(zoomed.size(), QSize(484, 460));
+    // The picture's last pixel, then the border stretched three times.
+    EXPECT_EQ(zoomed.pixel(477, 453) & 0xFFFFFF, 0x00FF8000u);
+    EXPECT_EQ(zoomed.pixel(478, 454) & 0xFFFFFF, 0u);
+}
 } // namespace

@@ -62,8 +62,10 @@ bool load_symbol_file(const std::string& path, std::string& error)
         if (!(words >> address_text) || address_text[0] == ';' || address_text[0] == '#') continue;
         uint32_t address;
         if (!(words >> name) || !parse_hex(address_text, address) || !valid_name(name) || address > 0xFFFFFF) continue;
+        // A name given twice keeps its first address, and the later line is skipped
+        // whole: an address is never shown with a name that means another one.
+        if (!by_name.emplace(name, address).second) continue;
         by_address.emplace(address, name); // the first name of an address is the one shown
-        by_name.emplace(name, address);
     }
     if (by_name.empty()) {
         error = "no symbols in '" + path + "'";

@@ -12,7 +12,8 @@
 
 // Replaces the table with the file's symbols; false (table unchanged) with a
 // reason when the file cannot be read or holds no valid line. Lines that are
-// blank or start with ';' or '#' are skipped.
+// blank or start with ';' or '#' are skipped, and so is a line giving a name
+// that an earlier line gave (the name keeps its first address).
 bool load_symbol_file(const std::string& path, std::string& error);
 // Looks for <image>.sym beside a cartridge image (game.ngc -> game.sym, then
 // game.ngc.sym) and loads it; without one the table is emptied. Logs what it loaded.

@@ -61,8 +61,11 @@ std::string trim(std::string_view s)
 std::string printable(std::string_view name)
 {
     std::string out;
-    for (char c : name)
+    for (char c : name) {
+        // Leading blanks never count towards the length, so a name read back is the name written.
+        if (out.empty() && c == ' ') continue;
         if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F && out.size() < CHEAT_NAME_MAX) out += c;
+    }
     return trim(out);
 }
 

@@ -422,10 +422,11 @@ TEST_F(Breakpoints, F9TogglesABreakpointAtTheChosenLineAndRunToUsesIt)
 TEST_F(Breakpoints, SymbolsNameLabelsOperandsAndAddressBoxes)
 {
     load_call_program();
-    const std::string path = write_temp("test.sym", "; made by hand\n004010 helper\n4004 after_call\nzz bad line\n");
+    const std::string path = write_temp("test.sym", "; made by hand\n004010 helper\n4004 after_call\nzz bad line\n4020 helper\n");
     std::string error;
     ASSERT_TRUE(load_symbol_file(path, error)) << error;
     EXPECT_EQ(symbol_count(), 2);
+    EXPECT_EQ(symbol_at(0x4020), nullptr); // a name given again keeps its first address only
     EXPECT_EQ(listed_at(0x4000).line.rfind("004000: CALL helper", 0), 0u) << listed_at(0x4000).line;
     click(IDC_TOGGLE_CODE);
     const platform::Window code = headless::find_dialog(DIALOG_CODE);

@@ -62,9 +62,12 @@ TEST(CheatList, ReadsGoodLinesAndSaysWhyABadOneIsSkipped)
 TEST(CheatList, CommentsBlankLinesAndLineEndsAndWhatItWritesReadsBackTheSame)
 {
     std::vector<std::string> errors;
-    const std::string text = "# lives\r\n\r\n006C40 09 byte on Lives\r\nbad\n   \n006C42 0100 word off Score\x01\n";
+    // The third name, behind a control character, is longest allowed.
+    const std::string text = "# lives\r\n\r\n006C40 09 byte on Lives\r\nbad\n   \n006C42 0100 word off Score\x01\n"
+                             "006C44 01 byte on\t\x01" + std::string(CHEAT_NAME_MAX + 10, 'n') + "\n";
     const std::vector<Cheat> list = read_cheat_list(text, errors);
-    ASSERT_EQ(list.size(), 2u);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[2].name.size(), CHEAT_NAME_MAX);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("line 4: ", 0), 0u);
     EXPECT_EQ(list[1].name, "Score"); // control characters are not kept

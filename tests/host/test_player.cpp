@@ -6,9 +6,11 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "cartridge/rom.h"
 #include "core/machine.h"
@@ -353,6 +355,30 @@ TEST_F(Player, PathsBrowseFillsTheBoxWithTheChosenFolder)
         headless::click(w, IDC_PATHS_OK);
         EXPECT_EQ(*row.setting, "/picked/" + std::to_string(row.edit));
         row.setting->clear();
+    }
+}
+
+// A mnemonic used twice in one popup only moves between the two items instead of choosing one.
+TEST(PlayerMenu, NoTwoItemsOfAPopupShareAMnemonic)
+{
+    const MenuTemplate* menu = find_menu_template(MENU_MAIN);
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::string> levels(1); // the mnemonics seen in each open popup
+    for (int i = 0; i < menu->item_count; ++i) {
+        const MenuItemTemplate& item = menu->items[i];
+        if (item.kind == MenuItemKind::End) {
+            levels.pop_back();
+            ASSERT_FALSE(levels.empty()) << i;
+            continue;
+        }
+        const std::string text = item.text;
+        const size_t mark = text.find('&');
+        if (mark != std::string::npos && mark + 1 < text.size()) {
+            const char letter = char(std::tolower(static_cast<unsigned char>(text[mark + 1])));
+            EXPECT_EQ(levels.back().find(letter), std::string::npos) << text;
+            levels.back() += letter;
+        }
+        if (item.kind == MenuItemKind::Popup) levels.emplace_back();
     }
 }
 

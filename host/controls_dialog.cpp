@@ -35,14 +35,13 @@ int key_name_count()
     return n;
 }
 
-void fill(platform::Window w)
-{
-    platform::set_checked(w, IDC_AUTOFIRE_A, autofire_a);
-    platform::set_checked(w, IDC_AUTOFIRE_B, autofire_b);
-    for (const ButtonList& l : button_lists) platform::list_clear(w, l.id);
-    for (const KeyList& l : key_lists) platform::list_clear(w, l.id);
+// How often the open dialog looks for a controller plugged in or pulled out.
+constexpr int PLUG_CHECK_MS = 500;
 
-    check_controller_plug();
+// The controller's name and its button lists.
+void fill_controller(platform::Window w)
+{
+    for (const ButtonList& l : button_lists) platform::list_clear(w, l.id);
     const int buttons = joystick_button_count();
     const std::string name = platform::controller_name();
     platform::set_control_text(w, IDC_CONTROLLER_NAME,
@@ -61,6 +60,15 @@ void fill(platform::Window w)
             }
         }
     }
+}
+
+void fill(platform::Window w)
+{
+    platform::set_checked(w, IDC_AUTOFIRE_A, autofire_a);
+    platform::set_checked(w, IDC_AUTOFIRE_B, autofire_b);
+    for (const KeyList& l : key_lists) platform::list_clear(w, l.id);
+    check_controller_plug();
+    fill_controller(w);
     for (int row = 0; key_names[row].code != -1; ++row)
         for (const KeyList& l : key_lists) {
             platform::list_add(w, l.id, key_names[row].name);
@@ -96,7 +104,14 @@ void selection(platform::Window w, int id)
 void controls_proc(platform::Window w, int id, int notification)
 {
     switch (notification) {
-    case platform::NOTIFY_INIT: fill(w); break;
+    case platform::NOTIFY_INIT:
+        fill(w);
+        platform::set_window_timer(w, PLUG_CHECK_MS);
+        break;
+    case platform::NOTIFY_TIMER:
+        // The game loop stands still while the dialog is open, so the dialog looks itself.
+        if (check_controller_plug()) fill_controller(w);
+        break;
     case platform::NOTIFY_CLOSE: platform::end_dialog(w, 0); break;
     case platform::NOTIFY_SELECTION: selection(w, id); break;
     case platform::NOTIFY_CLICKED:

@@ -174,9 +174,11 @@ void shutdown_input()
     controller_buttons = -1;
 }
 
-void check_controller_plug()
+bool check_controller_plug()
 {
-    if (platform::controller_changed()) controller_plugged();
+    if (!platform::controller_changed()) return false;
+    controller_plugged();
+    return true;
 }
 
 int joystick_button_count() { return controller_present ? controller_buttons : -1; }

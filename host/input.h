@@ -29,7 +29,8 @@ int init_input();
 void host_poll_input();
 void shutdown_input();
 // Takes a controller plugged in or pulled out since the last look (each poll
-// that refreshes looks, and so does the controls dialog when it opens).
-void check_controller_plug();
+// that refreshes looks, and so does the controls dialog while it is open);
+// true when one was.
+bool check_controller_plug();
 // The controller's button count, -1 without a controller.
 int joystick_button_count();

@@ -40,6 +40,7 @@ enum Notification : int {
     // Up/Down), so the owner can bring in earlier or later lines.
     NOTIFY_SCROLL_UP = 13,
     NOTIFY_SCROLL_DOWN = 14,
+    NOTIFY_TIMER = 15,       // the window's timer ran out (control id 0; see set_window_timer)
 };
 
 using WindowProc = void (*)(Window window, int control_id, int notification);
@@ -133,6 +134,9 @@ void window_position(Window window, int& x, int& y);
 bool dialog_outer_size(int dialog_id, int& width, int& height);
 // The program's main window (owner of the debugger's windows), NO_WINDOW when there is none.
 Window main_window();
+// The window's procedure hears NOTIFY_TIMER every `interval_ms` while the window
+// lives, a modal dialog's event loop included; 0 stops it. One timer per window.
+void set_window_timer(Window window, int interval_ms);
 
 // ---- controls ----
 void set_control_text(Window window, int id, const std::string& text);
@@ -214,6 +218,11 @@ struct OpenFileRequest {
 bool open_file_dialog(Window owner, const OpenFileRequest& request, std::string& chosen_path);
 // The save-file dialog: any path may be chosen (an existing file is replaced after asking).
 bool save_file_dialog(Window owner, const OpenFileRequest& request, std::string& chosen_path);
+// The folder chooser: only an existing folder can be chosen; it starts in
+// `initial_folder` or, when that does not exist yet, its nearest existing parent.
+// False when the user cancels.
+bool choose_folder_dialog(Window owner, const std::string& title, const std::string& initial_folder,
+                          std::string& chosen_folder);
 
 // ---- the settings store: named 32-bit numbers and texts, per user ----
 // Reading: each read is independent; false when the value is missing or unreadable.

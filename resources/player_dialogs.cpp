@@ -10,17 +10,20 @@ constexpr uint32_t EDIT = STYLE_BORDER | STYLE_AUTO_HSCROLL;
 // Dialog units; font "MS Sans Serif" 8 pt.
 const ControlTemplate paths_controls[] = {
     {-1, K::Static, "Battery saves:", STYLE_NONE, 5, 8, 60, 10},
-    {IDC_PATH_SAVES, K::Edit, "", EDIT, 70, 6, 175, 12},
-    {IDC_PATH_SAVES_DEFAULT, K::Static, "", STYLE_NONE, 70, 20, 175, 10},
+    {IDC_PATH_SAVES, K::Edit, "", EDIT, 70, 6, 180, 12},
+    {IDC_PATH_SAVES_BROWSE, K::Button, "Browse...", STYLE_NONE, 255, 5, 50, 14},
+    {IDC_PATH_SAVES_DEFAULT, K::Static, "", STYLE_NONE, 70, 20, 235, 10},
     {-1, K::Static, "Saved states:", STYLE_NONE, 5, 36, 60, 10},
-    {IDC_PATH_STATES, K::Edit, "", EDIT, 70, 34, 175, 12},
-    {IDC_PATH_STATES_DEFAULT, K::Static, "", STYLE_NONE, 70, 48, 175, 10},
+    {IDC_PATH_STATES, K::Edit, "", EDIT, 70, 34, 180, 12},
+    {IDC_PATH_STATES_BROWSE, K::Button, "Browse...", STYLE_NONE, 255, 33, 50, 14},
+    {IDC_PATH_STATES_DEFAULT, K::Static, "", STYLE_NONE, 70, 48, 235, 10},
     {-1, K::Static, "Screenshots:", STYLE_NONE, 5, 64, 60, 10},
-    {IDC_PATH_SCREENSHOTS, K::Edit, "", EDIT, 70, 62, 175, 12},
-    {IDC_PATH_SCREENSHOTS_DEFAULT, K::Static, "", STYLE_NONE, 70, 76, 175, 10},
+    {IDC_PATH_SCREENSHOTS, K::Edit, "", EDIT, 70, 62, 180, 12},
+    {IDC_PATH_SCREENSHOTS_BROWSE, K::Button, "Browse...", STYLE_NONE, 255, 61, 50, 14},
+    {IDC_PATH_SCREENSHOTS_DEFAULT, K::Static, "", STYLE_NONE, 70, 76, 235, 10},
     {-1, K::Static, "A folder left empty is the default one.", STYLE_NONE, 5, 92, 240, 10},
-    {IDC_PATHS_OK, K::DefaultButton, "OK", STYLE_NONE, 140, 106, 50, 14},
-    {IDC_PATHS_CANCEL, K::Button, "Cancel", STYLE_NONE, 195, 106, 50, 14},
+    {IDC_PATHS_OK, K::DefaultButton, "OK", STYLE_NONE, 200, 106, 50, 14},
+    {IDC_PATHS_CANCEL, K::Button, "Cancel", STYLE_NONE, 255, 106, 50, 14},
 };
 
 const ControlTemplate cheats_controls[] = {
@@ -61,7 +64,7 @@ const ControlTemplate cheat_search_controls[] = {
 } // namespace
 
 const DialogTemplate paths_dialog_template = {
-    DIALOG_PATHS, "Varnel - Paths", 0, 0, 250, 126, "MS Sans Serif", 8, true,
+    DIALOG_PATHS, "Varnel - Paths", 0, 0, 310, 126, "MS Sans Serif", 8, true,
     paths_controls, int(std::size(paths_controls)),
 };
 

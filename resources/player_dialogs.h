@@ -15,6 +15,9 @@ constexpr int IDC_PATH_SCREENSHOTS = 1303;
 constexpr int IDC_PATH_SCREENSHOTS_DEFAULT = 1304;
 constexpr int IDC_PATH_SAVES_DEFAULT = 1305;
 constexpr int IDC_PATH_STATES_DEFAULT = 1306;
+constexpr int IDC_PATH_SAVES_BROWSE = 1307;
+constexpr int IDC_PATH_STATES_BROWSE = 1308;
+constexpr int IDC_PATH_SCREENSHOTS_BROWSE = 1309;
 
 // Cheats (dialog 131, modal).
 constexpr int IDC_CHEATS_OK = 2;

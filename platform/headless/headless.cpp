@@ -57,6 +57,7 @@ struct HeadlessWindow {
     std::map<int, Control> controls;
     std::map<int, MenuMark> menu;
     std::vector<platform::Shortcut> shortcuts;
+    uint64_t timer_interval_us = 0, timer_due_us = 0; // no timer while the interval is 0
 };
 
 // Classic frame sizes of a dialog-framed window at 96 dots per inch.
@@ -93,6 +94,9 @@ std::deque<int> box_answers;
 std::optional<std::string> next_file;
 int file_dialogs = 0;
 platform::OpenFileRequest last_request;
+std::optional<std::string> next_folder;
+int folder_dialogs = 0;
+headless::FolderRequest last_folder;
 
 struct StoredValue {
     bool is_text = false;
@@ -138,6 +142,20 @@ HeadlessWindow* find(platform::Window w)
 {
     auto it = windows.find(w);
     return it == windows.end() ? nullptr : &it->second;
+}
+
+// Each timer whose time came fires once; a procedure may destroy windows meanwhile.
+void fire_due_timers()
+{
+    std::vector<platform::Window> due;
+    for (auto& [w, win] : windows)
+        if (win.timer_interval_us && win.timer_due_us <= virtual_time_us) due.push_back(w);
+    for (platform::Window w : due) {
+        HeadlessWindow* win = find(w);
+        if (!win || !win->timer_interval_us) continue;
+        win->timer_due_us = virtual_time_us + win->timer_interval_us;
+        if (win->proc) win->proc(w, 0, platform::NOTIFY_TIMER);
+    }
 }
 
 Control* control(platform::Window w, int id)
@@ -366,6 +384,7 @@ bool menu_item_visible(Window w, int id)
 
 void process_events()
 {
+    fire_due_timers();
     if (event_queue.empty() || event_queue.front().due_us > virtual_time_us) return;
     std::function<void()> event = std::move(event_queue.front().run);
     event_queue.pop_front();
@@ -378,11 +397,13 @@ void wait_events(int64_t timeout_us)
     if (event_queue.empty()) {
         if (timeout_us < 0) post_quit(0);
         else virtual_time_us += uint64_t(timeout_us);
+        fire_due_timers();
         return;
     }
     const uint64_t due = event_queue.front().due_us;
     if (timeout_us >= 0 && due > virtual_time_us + uint64_t(timeout_us)) {
         virtual_time_us += uint64_t(timeout_us);
+        fire_due_timers();
         return;
     }
     if (due > virtual_time_us) virtual_time_us = due;
@@ -425,6 +446,14 @@ void end_dialog(Window w, int result)
 }
 
 void destroy_window(Window w) { windows.erase(w); }
+
+void set_window_timer(Window w, int interval_ms)
+{
+    HeadlessWindow* win = find(w);
+    if (!win) return;
+    win->timer_interval_us = interval_ms > 0 ? uint64_t(interval_ms) * 1000 : 0;
+    win->timer_due_us = virtual_time_us + win->timer_interval_us;
+}
 bool window_exists(Window w) { return find(w) != nullptr; }
 void show_window(Window w, bool visible)
 {
@@ -612,6 +641,17 @@ bool open_file_dialog(Window, const OpenFileRequest& request, std::string& chose
 bool save_file_dialog(Window owner, const OpenFileRequest& request, std::string& chosen_path)
 {
     return open_file_dialog(owner, request, chosen_path);
+}
+
+bool choose_folder_dialog(Window, const std::string& title, const std::string& initial_folder,
+                          std::string& chosen_folder)
+{
+    ++folder_dialogs;
+    last_folder = {title, initial_folder};
+    if (!next_folder) return false;
+    chosen_folder = *next_folder;
+    next_folder.reset();
+    return true;
 }
 
 // ---- the settings store ----
@@ -1037,6 +1077,9 @@ void clear_message_boxes() { boxes.clear(); }
 void answer_next_message_box(int answer) { box_answers.push_back(answer); }
 
 void choose_file(const std::string& path) { next_file = path; }
+void choose_folder(const std::string& folder) { next_folder = folder; }
+int folder_dialog_count() { return folder_dialogs; }
+const FolderRequest& last_folder_request() { return last_folder; }
 int open_file_dialog_count() { return file_dialogs; }
 const platform::OpenFileRequest& last_open_file_request() { return last_request; }
 
@@ -1135,6 +1178,9 @@ void reset_all()
     next_file.reset();
     file_dialogs = 0;
     last_request = {};
+    next_folder.reset();
+    folder_dialogs = 0;
+    last_folder = {};
     store.clear();
     pending_store.clear();
     pending_names.clear();

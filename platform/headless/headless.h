@@ -94,6 +94,13 @@ void answer_next_message_box(int answer);
 void choose_file(const std::string& path);
 int open_file_dialog_count();
 const platform::OpenFileRequest& last_open_file_request();
+// The next folder chooser returns this folder; without it the chooser is cancelled.
+void choose_folder(const std::string& folder);
+struct FolderRequest {
+    std::string title, initial_folder;
+};
+int folder_dialog_count();
+const FolderRequest& last_folder_request();
 
 // ---- the settings store ----
 // Any 64-bit number, as a settings file can hold; the registry's 32 bits are 0 to 0xFFFFFFFF.
@@ -159,6 +166,8 @@ void set_time_us(uint64_t us);
 // clock reaches it: a wait that would pass that time moves the clock there and
 // runs it. When a wait for ever finds nothing left, the scripted user has gone:
 // the quit message is posted.
+// Window timers (set_window_timer) run on the pacing clock too: process_events
+// and wait_events fire each one whose time has come.
 void queue_event(std::function<void()> event);
 void queue_event_at(uint64_t due_us, std::function<void()> event);
 int wait_count();

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLayout>
@@ -592,7 +593,44 @@ bool save_file_dialog(Window owner, const OpenFileRequest& request, std::string&
     return true;
 }
 
+bool choose_folder_dialog(Window owner, const std::string& title, const std::string& initial_folder,
+                          std::string& chosen_folder)
+{
+    // A folder not made yet (the default ones until first used): its nearest existing parent.
+    QString folder = QString::fromStdString(initial_folder);
+    while (!folder.isEmpty() && !QDir(folder).exists()) {
+        const QString parent = QFileInfo(folder).path();
+        folder = parent == folder ? QString() : parent;
+    }
+    if (folder.isEmpty() || folder == ".") folder = QDir::currentPath();
+    const QString path =
+        QFileDialog::getExistingDirectory(parent_widget(owner), QString::fromStdString(title), folder);
+    if (path.isEmpty()) return false;
+    chosen_folder = QDir::toNativeSeparators(path).toStdString();
+    return true;
+}
+
 Window main_window() { return find_main_window(); }
+
+void set_window_timer(Window w, int interval_ms)
+{
+    WindowEntry* e = entry(w);
+    if (!e) return;
+    // The timer is the window's child, so it goes with the window.
+    auto* timer = e->widget->findChild<QTimer*>(QStringLiteral("varnel-window-timer"), Qt::FindDirectChildrenOnly);
+    if (interval_ms <= 0) {
+        delete timer;
+        return;
+    }
+    if (!timer) {
+        timer = new QTimer(e->widget);
+        timer->setObjectName(QStringLiteral("varnel-window-timer"));
+        QObject::connect(timer, &QTimer::timeout, [w] {
+            if (entry(w)) notify(w, 0, NOTIFY_TIMER);
+        });
+    }
+    timer->start(interval_ms);
+}
 
 } // namespace platform
 

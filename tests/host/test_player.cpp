@@ -1,6 +1,7 @@
 // The player's conveniences through the headless backend: run on load, full
 // screen and free resizing, recent games, drops, screenshots, fast-forward,
-// the title, Paths, pause when inactive and controller hot-plug.
+// the title, Paths (with its folder choosers), pause when inactive and controller
+// hot-plug (the open controls dialog included).
 #include "tests/host/desktop_fixture.h"
 
 #include <unistd.h>
@@ -316,6 +317,45 @@ TEST_F(Player, PathsDialogSetsTheThreeFoldersOnOkOnly)
     EXPECT_EQ(stored, "/shots");
 }
 
+TEST_F(Player, PathsBrowseFillsTheBoxWithTheChosenFolder)
+{
+    struct Row {
+        int edit, browse, default_text;
+        std::string* setting;
+    };
+    const Row rows[] = {{IDC_PATH_SAVES, IDC_PATH_SAVES_BROWSE, IDC_PATH_SAVES_DEFAULT, &save_dir},
+                        {IDC_PATH_STATES, IDC_PATH_STATES_BROWSE, IDC_PATH_STATES_DEFAULT, &state_dir},
+                        {IDC_PATH_SCREENSHOTS, IDC_PATH_SCREENSHOTS_BROWSE, IDC_PATH_SCREENSHOTS_DEFAULT,
+                         &screenshot_dir}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.edit);
+        headless::choose_menu(main_window, CMD_PATHS);
+        const platform::Window w = headless::find_dialog(DIALOG_PATHS);
+        ASSERT_NE(w, platform::NO_WINDOW);
+        // An empty box: the chooser starts in the default folder; cancelling keeps the box.
+        const int before = headless::folder_dialog_count();
+        headless::click(w, row.browse);
+        ASSERT_EQ(headless::folder_dialog_count(), before + 1);
+        EXPECT_EQ("Empty: " + headless::last_folder_request().initial_folder,
+                  platform::control_text(w, row.default_text));
+        EXPECT_EQ(platform::control_text(w, row.edit), "");
+        // A chosen folder fills the box (and only this one); the next chooser starts there.
+        headless::choose_folder("/picked/" + std::to_string(row.edit));
+        headless::click(w, row.browse);
+        EXPECT_EQ(platform::control_text(w, row.edit), "/picked/" + std::to_string(row.edit));
+        for (const Row& other : rows)
+            if (other.edit != row.edit) {
+                EXPECT_EQ(platform::control_text(w, other.edit), "");
+            }
+        headless::click(w, row.browse);
+        EXPECT_EQ(headless::last_folder_request().initial_folder, "/picked/" + std::to_string(row.edit));
+        EXPECT_EQ(*row.setting, ""); // taken only by OK
+        headless::click(w, IDC_PATHS_OK);
+        EXPECT_EQ(*row.setting, "/picked/" + std::to_string(row.edit));
+        row.setting->clear();
+    }
+}
+
 struct TitleCase {
     const char* loader_title;
     int speed;
@@ -431,6 +471,53 @@ TEST_F(Player, AControllerPluggedInWhileRunningWorksAtOnceAndIsListedByName)
     EXPECT_EQ(poll(), 0x00);
     headless::choose_menu(main_window, CMD_CONTROLS);
     EXPECT_EQ(platform::control_text(headless::find_dialog(DIALOG_CONTROLS), IDC_CONTROLLER_NAME), "No controller");
+}
+
+TEST_F(Player, TheOpenControlsDialogFollowsAControllerPluggedInAndOut)
+{
+    headless::set_time_us(1'000'000);
+    headless::choose_menu(main_window, CMD_CONTROLS);
+    const platform::Window w = headless::find_dialog(DIALOG_CONTROLS);
+    ASSERT_NE(w, platform::NO_WINDOW);
+    EXPECT_EQ(platform::control_text(w, IDC_CONTROLLER_NAME), "No controller");
+    EXPECT_FALSE(platform::control_enabled(w, IDC_JOY_A));
+    headless::choose_list_line(w, IDC_KEY_A, 3);
+    const int key_a_line = platform::list_current(w, IDC_KEY_A);
+
+    // The dialog is modal, so the game loop does not run: the dialog's own timer finds the change.
+    auto let_a_second_pass = [] {
+        headless::set_time_us(platform::time_us() + 1'000'000);
+        platform::process_events();
+    };
+    button_b = 2;
+    headless::attach_controller(11, "Test Game Controller");
+    let_a_second_pass();
+    EXPECT_EQ(platform::control_text(w, IDC_CONTROLLER_NAME), "Controller: Test Game Controller");
+    EXPECT_EQ(joystick_button_count(), 11); // the game's input took it too
+    for (int id : {IDC_JOY_A, IDC_JOY_B, IDC_JOY_OPTION}) {
+        EXPECT_TRUE(platform::control_enabled(w, id));
+        EXPECT_EQ(platform::list_count(w, id), 11);
+    }
+    EXPECT_EQ(platform::list_line(w, IDC_JOY_A, platform::list_current(w, IDC_JOY_A)), "A");
+    EXPECT_EQ(platform::list_line(w, IDC_JOY_B, platform::list_current(w, IDC_JOY_B)), "X");
+    EXPECT_EQ(platform::list_current(w, IDC_KEY_A), key_a_line); // the key lists are left alone
+    headless::choose_list_line(w, IDC_JOY_OPTION, 6);
+    EXPECT_EQ(button_o, 6);
+
+    // Another controller in its place, then none.
+    headless::attach_controller(4, "Other Pad");
+    let_a_second_pass();
+    EXPECT_EQ(platform::control_text(w, IDC_CONTROLLER_NAME), "Controller: Other Pad");
+    EXPECT_EQ(platform::list_count(w, IDC_JOY_A), 4);
+    EXPECT_EQ(platform::list_line(w, IDC_JOY_A, 0), "Button 1");
+    headless::attach_controller(-1);
+    let_a_second_pass();
+    EXPECT_EQ(platform::control_text(w, IDC_CONTROLLER_NAME), "No controller");
+    EXPECT_EQ(platform::list_count(w, IDC_JOY_A), 0);
+    EXPECT_FALSE(platform::control_enabled(w, IDC_JOY_A));
+    EXPECT_EQ(joystick_button_count(), -1);
+    headless::click(w, IDC_CANCEL);
+    EXPECT_EQ(headless::find_dialog(DIALOG_CONTROLS), platform::NO_WINDOW);
 }
 
 } // namespace

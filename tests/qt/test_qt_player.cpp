@@ -1,4 +1,5 @@
-// Full screen, free resizing and drag and drop on the Qt backend.
+// Full screen, free resizing, drag and drop, window timers under a modal
+// dialog and the Paths dialog's folder chooser on the Qt backend.
 #include "tests/qt/qt_fixture.h"
 
 #include <cstdio>
@@ -8,21 +9,29 @@
 #include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QDialog>
+#include <QDir>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QImage>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include "cartridge/rom.h"
 #include "host/display.h"
 #include "host/main_window.h"
+#include "host/paths.h"
 #include "host/recent_games.h"
 #include "platform/qt/qt_platform.h"
 #include "resources/menus.h"
+#include "resources/player_dialogs.h"
 #include "video/renderer.h"
 
 namespace {
@@ -129,6 +138,68 @@ TEST_F(QtPlayer, AnImageDroppedOnTheGameWindowIsLoaded)
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(qtplatform::widget(main_window), &enter);
     EXPECT_FALSE(enter.isAccepted());
+}
+
+int timer_ticks = 0;
+
+void ticking_proc(platform::Window w, int, int notification)
+{
+    if (notification == platform::NOTIFY_INIT) platform::set_window_timer(w, 20);
+    if (notification == platform::NOTIFY_TIMER && ++timer_ticks == 3) platform::end_dialog(w, 7);
+}
+
+TEST_F(QtPlayer, AWindowTimerTicksWhileAModalDialogRuns)
+{
+    // The dialog ends itself from its third tick: nothing else would end it.
+    timer_ticks = 0;
+    EXPECT_EQ(platform::run_modal_dialog(DIALOG_PATHS, main_window, ticking_proc), 7);
+    EXPECT_EQ(timer_ticks, 3);
+    settle();
+    EXPECT_EQ(timer_ticks, 3); // gone with its window
+}
+
+// Acts on the modal window that the next exec() shows.
+void when_modal(std::function<void(QWidget*)> act)
+{
+    QTimer::singleShot(50, [act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        act(modal);
+    });
+}
+
+TEST_F(QtPlayer, BrowseInPathsOpensAFolderChooserThatFillsTheBox)
+{
+    ASSERT_TRUE(QDir(folder_.path()).mkpath("shots"));
+    const QString start = folder_.path();
+    const QString chosen = folder_.filePath("shots");
+    screenshot_dir = start.toStdString();
+    std::string box_text;
+    when_modal([&](QWidget* dialog) {
+        QPushButton* browse = nullptr;
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->text() == "Browse..." && b->geometry().top() > dialog->height() / 3 &&
+                b->geometry().top() < dialog->height() * 2 / 3)
+                browse = b; // the third row's
+        ASSERT_NE(browse, nullptr);
+        when_modal([&](QWidget* chooser) {
+            auto* files = qobject_cast<QFileDialog*>(chooser);
+            ASSERT_NE(files, nullptr);
+            EXPECT_EQ(QDir(files->directory()).canonicalPath(), QDir(start).canonicalPath());
+            EXPECT_EQ(files->fileMode(), QFileDialog::Directory);
+            files->setDirectory(chosen);
+            static_cast<QDialog*>(files)->accept(); // as the Choose button does
+        });
+        browse->click();
+        for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+            if (QDir(edit->text()).canonicalPath() == QDir(chosen).canonicalPath()) box_text = edit->text().toStdString();
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->text() == "OK") b->click();
+    });
+    qtplatform::menu_action(main_window, CMD_PATHS)->trigger();
+    EXPECT_FALSE(box_text.empty());
+    EXPECT_EQ(screenshot_dir, box_text);
+    screenshot_dir.clear();
 }
 
 } // namespace

@@ -231,8 +231,12 @@ size_t serialized_size()
 
 void run_one_frame()
 {
+    // The front end looks only at whole frames: a block transfer may run several
+    // elements a step (the machine ends up exactly as step by step).
+    step_batching = true;
     const uint64_t target = vblank_frames + 1;
     for (unsigned long steps = 0; vblank_frames < target && steps < FRAME_STEP_LIMIT; ++steps) emulate_step();
+    step_batching = false;
 }
 
 void send_video()

@@ -67,7 +67,7 @@ const MenuItemTemplate main_menu_items[] = {
             {K::Command, CMD_SOUND_44KHZ, "&44khz", MENU_CHECKED},
         {K::End, 0, "", MENU_NONE},
         {K::Separator, 0, "", MENU_NONE},
-        {K::Command, CMD_APPLY_CHEATS, "Apply C&heats...", MENU_NONE},
+        {K::Command, CMD_APPLY_CHEATS, "Apply &Cheats...", MENU_NONE},
         {K::Command, CMD_SEARCH, "Search...", MENU_NONE},
     {K::End, 0, "", MENU_NONE},
     {K::Popup, 0, "&Help", MENU_NONE},

@@ -11,6 +11,7 @@
 #include "app/console_audio.h"
 #include "core/machine.h"
 #include "core/timers.h"
+#include "cpu/register_names.h"
 #include "cpu/registers.h"
 #include "debugger/debugger_control.h"
 #include "debugger/disassembler.h"
@@ -58,22 +59,11 @@ bool find_register(const std::string& given, NamedRegister& reg)
 {
     const std::string name = upper(given);
     if (name == "PC" || name == "SR" || name == "F'") { reg = {name, name == "PC" ? 4 : name == "SR" ? 2 : 1, -1}; return true; }
-    static const char* const longs[] = {"XWA", "XBC", "XDE", "XHL"};
-    for (int bank = 0; bank < 4; ++bank)
-        for (int r = 0; r < 4; ++r)
-            if (name == std::string(longs[r]) + char('0' + bank)) { reg = {name, 4, bank * 16 + r * 4}; return true; }
-    struct Current { const char* name; int width; int code; };
-    static const Current current[] = {
-        {"XWA", 4, 0xE0}, {"XBC", 4, 0xE4}, {"XDE", 4, 0xE8}, {"XHL", 4, 0xEC},
-        {"XIX", 4, 0xF0}, {"XIY", 4, 0xF4}, {"XIZ", 4, 0xF8}, {"XSP", 4, 0xFC},
-        {"WA", 2, 0xE0}, {"BC", 2, 0xE4}, {"DE", 2, 0xE8}, {"HL", 2, 0xEC},
-        {"IX", 2, 0xF0}, {"IY", 2, 0xF4}, {"IZ", 2, 0xF8}, {"SP", 2, 0xFC},
-        {"A", 1, 0xE0}, {"W", 1, 0xE1}, {"C", 1, 0xE4}, {"B", 1, 0xE5},
-        {"E", 1, 0xE8}, {"D", 1, 0xE9}, {"L", 1, 0xEC}, {"H", 1, 0xED},
-    };
-    for (const Current& c : current)
-        if (name == c.name) { reg = {name, c.width, c.code}; return true; }
-    return false;
+    int width = 0;
+    uint8_t code = 0;
+    if (!named_register_code(name, width, code)) return false;
+    reg = {name, width, code};
+    return true;
 }
 
 unsigned long long read_register(const NamedRegister& reg)

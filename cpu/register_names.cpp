@@ -100,3 +100,29 @@ const char* control_register_name(uint8_t code, int size)
     const unsigned slot = unsigned(code) >> size;
     return slot < 64 ? control_slots.slot[size][slot] : nullptr;
 }
+
+bool named_register_code(std::string_view name, int& width, uint8_t& code)
+{
+    for (int slot = 0; slot < 16; ++slot)
+        if (name == bank_long_names[slot]) {
+            width = 4;
+            code = uint8_t(slot * 4);
+            return true;
+        }
+    struct Current { const char* name; uint8_t width; uint8_t code; };
+    static const Current current[] = {
+        {"XWA", 4, 0xE0}, {"XBC", 4, 0xE4}, {"XDE", 4, 0xE8}, {"XHL", 4, 0xEC},
+        {"XIX", 4, 0xF0}, {"XIY", 4, 0xF4}, {"XIZ", 4, 0xF8}, {"XSP", 4, 0xFC},
+        {"WA", 2, 0xE0}, {"BC", 2, 0xE4}, {"DE", 2, 0xE8}, {"HL", 2, 0xEC},
+        {"IX", 2, 0xF0}, {"IY", 2, 0xF4}, {"IZ", 2, 0xF8}, {"SP", 2, 0xFC},
+        {"A", 1, 0xE0}, {"W", 1, 0xE1}, {"C", 1, 0xE4}, {"B", 1, 0xE5},
+        {"E", 1, 0xE8}, {"D", 1, 0xE9}, {"L", 1, 0xEC}, {"H", 1, 0xED},
+    };
+    for (const Current& c : current)
+        if (name == c.name) {
+            width = c.width;
+            code = c.code;
+            return true;
+        }
+    return false;
+}

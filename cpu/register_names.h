@@ -7,6 +7,7 @@
 //   const char* d = control_register_name(0x24, 1);  // "DMAC1"; nullptr for no name
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 // Register of a 3-bit opcode field, by size (byte W A B C D E H L; word WA..SP; long XWA..XSP).
 extern const char* const field_register_names[3][8];
@@ -18,3 +19,8 @@ const char* long_register_name(uint8_t slot); // code >> 2, 64 slots
 // A control-register code at a size (0 byte, 1 word, 2 long); nullptr when the
 // code names no register at that size (including slots of 64 or more).
 const char* control_register_name(uint8_t code, int size);
+
+// A register as the debugger and varnel-cli name it: XWA0-XHL3 (a bank's long register, code
+// bank x 16 + 4 x r, below 0x40) or a current-bank or index register (A, BC, XIX...: its code
+// 0xE0-0xFF), with its width in bytes; false for any other name (the spelling must match).
+bool named_register_code(std::string_view name, int& width, uint8_t& code);

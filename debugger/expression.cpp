@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "cpu/register_names.h"
 #include "cpu/registers.h"
 #include "debugger/symbols.h"
 #include "memory/memory.h"
@@ -196,26 +197,13 @@ struct Parser {
         static const Special specials[] = {{"PC", REG_PC, 4}, {"SR", REG_SR, 2}, {"RFP", REG_RFP, 1}, {"IFF", REG_IFF, 1}};
         for (const Special& s : specials)
             if (name == s.name) { code = s.code; width = s.width; return true; }
-        static const char* const longs[] = {"XWA", "XBC", "XDE", "XHL"};
-        for (int bank = 0; bank < 4; ++bank)
-            for (int r = 0; r < 4; ++r)
-                if (name == std::string(longs[r]) + char('0' + bank)) {
-                    code = REG_BANKED + uint32_t(bank * 16 + r * 4);
-                    width = 4;
-                    return true;
-                }
-        struct Current { const char* name; uint8_t width; uint8_t code; };
-        static const Current current[] = {
-            {"XWA", 4, 0xE0}, {"XBC", 4, 0xE4}, {"XDE", 4, 0xE8}, {"XHL", 4, 0xEC},
-            {"XIX", 4, 0xF0}, {"XIY", 4, 0xF4}, {"XIZ", 4, 0xF8}, {"XSP", 4, 0xFC},
-            {"WA", 2, 0xE0}, {"BC", 2, 0xE4}, {"DE", 2, 0xE8}, {"HL", 2, 0xEC},
-            {"IX", 2, 0xF0}, {"IY", 2, 0xF4}, {"IZ", 2, 0xF8}, {"SP", 2, 0xFC},
-            {"A", 1, 0xE0}, {"W", 1, 0xE1}, {"C", 1, 0xE4}, {"B", 1, 0xE5},
-            {"E", 1, 0xE8}, {"D", 1, 0xE9}, {"L", 1, 0xEC}, {"H", 1, 0xED},
-        };
-        for (const Current& c : current)
-            if (name == c.name) { code = c.code; width = c.width; return true; }
-        return false;
+        int named_width = 0;
+        uint8_t named_code = 0;
+        if (!named_register_code(name, named_width, named_code)) return false;
+        // A bank's register (code below 0x40) is read from the bank, the others through the current one.
+        code = named_code < 0x40 ? REG_BANKED + named_code : named_code;
+        width = uint8_t(named_width);
+        return true;
     }
 };
 

@@ -133,32 +133,33 @@ ConsoleResult cmd_watch(Console& console, const Args& args, std::string_view res
     return ConsoleResult::Ok;
 }
 
-ConsoleResult cmd_next(Console& console, const Args& args, std::string_view)
+namespace {
+
+// next and finish: start the debugger's step (over or out), then run it as `run N` does.
+ConsoleResult run_debugger_step(Console& console, const Args& args, const char* usage, void (*start)())
 {
     unsigned long long n;
     ConsoleResult r = ConsoleResult::Ok;
-    if (args.size() > 2) return console.error("usage: next [N]");
+    if (args.size() > 2) return console.error(usage);
     if (!step_count(console, args, 1, n, r)) return r;
     const int32_t first = log_line_count;
     const uint32_t clears = log_clear_count;
     stop_debugger_run();
-    debugger_step_over();
+    start();
     finish_run(console, n, first, clears);
     return ConsoleResult::Ok;
 }
 
+} // namespace
+
+ConsoleResult cmd_next(Console& console, const Args& args, std::string_view)
+{
+    return run_debugger_step(console, args, "usage: next [N]", debugger_step_over);
+}
+
 ConsoleResult cmd_finish(Console& console, const Args& args, std::string_view)
 {
-    unsigned long long n;
-    ConsoleResult r = ConsoleResult::Ok;
-    if (args.size() > 2) return console.error("usage: finish [N]");
-    if (!step_count(console, args, 1, n, r)) return r;
-    const int32_t first = log_line_count;
-    const uint32_t clears = log_clear_count;
-    stop_debugger_run();
-    debugger_step_out();
-    finish_run(console, n, first, clears);
-    return ConsoleResult::Ok;
+    return run_debugger_step(console, args, "usage: finish [N]", debugger_step_out);
 }
 
 ConsoleResult cmd_until(Console& console, const Args& args, std::string_view)

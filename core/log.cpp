@@ -124,7 +124,7 @@ void log_unimplemented(const char* format, ...)
     va_start(args, format);
     format_message(text, format, args);
     va_end(args);
-    debug_log("%s", text);
+    append_log_text(text);
     instruction_alert = true;
 }
 

@@ -83,11 +83,37 @@ namespace {
         log_unimplemented("Invalid register code used.");
 }
 
+// k history records of the current PC, as k steps on it would leave the ring.
+void record_history_repeated(uint32_t k)
+{
+    const uint32_t fill = k < HISTORY_RING ? k : HISTORY_RING;
+    for (uint32_t i = 0; i < fill; ++i) history_ring[(history_recorded + i) % HISTORY_RING] = regs.PC;
+    history_recorded += k;
+}
+
+// Clocks the steps can take from now without any of them reaching an event of
+// finish_step: the Z80's next slice or the timers' catch-up (at most this many
+// and the next step still runs neither). 0 when micro-DMA work waits, its states
+// are still to be charged, the timers' registers changed or the sentinel is hit,
+// as every step then has its own work.
+uint64_t clocks_without_events()
+{
+    if (dma_states != 0 || micro_dma_waiting() || timer_watch_moved() ||
+        register_sentinel != REGISTER_SENTINEL_VALUE)
+        return 0;
+    if (z80_slice_due <= total_cycles || timer_clocks_quiet <= timer_clocks_pending) return 0;
+    const uint64_t z80 = z80_slice_due - total_cycles - 1;
+    const uint64_t timers = timer_clocks_quiet - timer_clocks_pending - 1;
+    return z80 < timers ? z80 : timers;
+}
+
 // Under step_batching: the steps that follow a repeating block transfer's element
 // run here while they are elements of the same transfer (PC still on it, its code
-// in ROM so that it cannot change) over plain storage, each with its history
-// record and its step end, so everything else happens as it would step by step.
-// The run ends after the step that reaches line 152, as callers wait for that.
+// in ROM so that it cannot change) over plain storage. Elements between events
+// run in bulk (block_transfer_elements: their time, copies, registers and history
+// records at once), the rest each with its history record and its step end, so
+// everything else happens as it would step by step. The run ends after the step
+// that reaches line 152, as callers wait for that.
 void run_block_transfer()
 {
     if (instruction_address >= 0x1000000 || read_pages[instruction_address >> 16] == nullptr) {
@@ -97,10 +123,22 @@ void run_block_transfer()
     const uint64_t frames = vblank_frames;
     while (block_transfer_repeating && regs.PC == instruction_address && vblank_frames == frames &&
            !memory_exception_raised && !instruction_alert && !instruction_tracer && !regs.halted) {
-        record_history();
+        if (const uint64_t free = clocks_without_events(); free != 0) {
+            uint32_t element_clocks;
+            if (const uint32_t k = block_transfer_elements(free, element_clocks)) {
+                record_history_repeated(k);
+                total_cycles += uint64_t(k) * element_clocks;
+                timer_clocks_pending += k * element_clocks;
+            }
+        }
+        // One element as a whole step: the next event, if any, happens in it. Its
+        // history record goes in once it runs (one left to the next emulate_step
+        // is recorded there).
+        const uint32_t pc = regs.PC;
         bus_extra_states = 0;
         uint32_t states;
         if (!block_transfer_next_element(states)) break;
+        history_ring[history_recorded++ % HISTORY_RING] = pc;
         finish_step(states);
     }
     block_transfer_repeating = 0;

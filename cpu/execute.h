@@ -24,3 +24,11 @@ extern int8_t block_transfer_repeating;
 // `states` gets its cost. As the next execute_instruction would do it; for
 // emulate_step's runs of elements (core/machine.h step_batching).
 bool block_transfer_next_element(uint32_t& states);
+// Runs at once as many of that block transfer's following elements as fit in
+// `clocks_free` clocks, each exactly as block_transfer_next_element would, with
+// the same bytes copied in element order, registers, flags and decoder state,
+// when they all cost the same (over one storage region each side, without side
+// effects, away from the registers the timers watch) and none is the last.
+// Returns their count (0: none run) and sets `element_clocks` to the clocks of
+// one and bus_extra_states to its bus extras; the caller adds their time.
+uint32_t block_transfer_elements(uint64_t clocks_free, uint32_t& element_clocks);

@@ -92,10 +92,9 @@ void record_history_repeated(uint32_t k)
 }
 
 // Clocks the steps can take from now without any of them reaching an event of
-// finish_step: the Z80's next slice or the timers' catch-up (at most this many
-// and the next step still runs neither). 0 when micro-DMA work waits, its states
-// are still to be charged, the timers' registers changed or the sentinel is hit,
-// as every step then has its own work.
+// finish_step: the Z80's next slice or the timers' catch-up. 0 when micro-DMA
+// work waits, its states are still to be charged, the timers' registers
+// changed or the sentinel is hit, as the next step then has its own work.
 uint64_t clocks_without_events()
 {
     if (dma_states != 0 || micro_dma_waiting() || timer_watch_moved() ||
@@ -109,11 +108,11 @@ uint64_t clocks_without_events()
 
 // Under step_batching: the steps that follow a repeating block transfer's element
 // run here while they are elements of the same transfer (PC still on it, its code
-// in ROM so that it cannot change) over plain storage. Elements between events
-// run in bulk (block_transfer_elements: their time, copies, registers and history
-// records at once), the rest each with its history record and its step end, so
-// everything else happens as it would step by step. The run ends after the step
-// that reaches line 152, as callers wait for that.
+// in ROM so that it cannot change) over plain storage. The elements up to the
+// first that can meet an event run at once (block_transfer_run: copies,
+// registers, history records and the time of all but that one), and that one
+// ends as a step, so the event happens in the same element as step by step.
+// The run ends after the step that reaches line 152, as callers wait for that.
 void run_block_transfer()
 {
     if (instruction_address >= 0x1000000 || read_pages[instruction_address >> 16] == nullptr) {
@@ -121,25 +120,38 @@ void run_block_transfer()
         return;
     }
     const uint64_t frames = vblank_frames;
+    BlockTransferPlan plan{};
+    uint32_t element_clocks = 0;
     while (block_transfer_repeating && regs.PC == instruction_address && vblank_frames == frames &&
            !memory_exception_raised && !instruction_alert && !instruction_tracer && !regs.halted) {
-        if (const uint64_t free = clocks_without_events(); free != 0) {
-            uint32_t element_clocks;
-            if (const uint32_t k = block_transfer_elements(free, element_clocks)) {
-                record_history_repeated(k);
-                total_cycles += uint64_t(k) * element_clocks;
-                timer_clocks_pending += k * element_clocks;
+        if (plan.elements == 0 || !block_transfer_plan_holds(plan)) {
+            if (block_transfer_plan(plan)) {
+                bus_extra_states = plan.bus_extra;
+                element_clocks = states_to_clocks(7);
+            } else {
+                // An element at a region's edge, the last one, or one over other
+                // storage (block_transfer_next_element declines that: the next
+                // emulate_step runs it, and records it).
+                const uint32_t pc = regs.PC;
+                bus_extra_states = 0;
+                uint32_t states;
+                if (!block_transfer_next_element(states)) break;
+                history_ring[history_recorded++ % HISTORY_RING] = pc;
+                finish_step(states);
+                continue;
             }
         }
-        // One element as a whole step: the next event, if any, happens in it. Its
-        // history record goes in once it runs (one left to the next emulate_step
-        // is recorded there).
-        const uint32_t pc = regs.PC;
-        bus_extra_states = 0;
-        uint32_t states;
-        if (!block_transfer_next_element(states)) break;
-        history_ring[history_recorded++ % HISTORY_RING] = pc;
-        finish_step(states);
+        uint32_t k = 1;
+        if (const uint64_t free = clocks_without_events(); free != 0) {
+            const uint64_t quiet_elements = free / element_clocks;
+            k = quiet_elements < plan.elements ? uint32_t(quiet_elements) + 1 : plan.elements;
+        }
+        record_history_repeated(k);
+        block_transfer_run(plan, k);
+        const uint32_t quiet_clocks = (k - 1) * element_clocks;
+        total_cycles += quiet_clocks;
+        timer_clocks_pending += quiet_clocks;
+        finish_step(7);
     }
     block_transfer_repeating = 0;
 }

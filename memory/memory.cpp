@@ -107,8 +107,7 @@ void write_side_effects(uint32_t a)
             sound_chip_write(a == 0xA0 ? 0x4000 : 0x4001, internal_ram[a]);
         break;
     case 0x20:
-        for (int t = 0; t < 4; ++t)
-            if (!(internal_ram[0x20] & (1 << t))) timer_count[t] = 0;
+        timers_run_written();
         break;
     case 0xB8:
     case 0xB9:

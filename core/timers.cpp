@@ -41,6 +41,9 @@ constexpr uint32_t LINE_CLOCK_CYCLES = LINE_CLOCKS;
 // The one-clock-per-state model ends a line after more than 515 clocks.
 constexpr uint32_t SIMPLE_LINE_END = LINE_CLOCKS + 1;
 
+// The fastest clock select's tick.
+constexpr uint32_t SHORTEST_TICK = 128;
+
 constexpr int LINES_DRAWN = 152;
 constexpr int LAST_LINE = 199;
 
@@ -284,12 +287,19 @@ void timers_catch_up(uint32_t clocks)
     // The steps before this one ran with the registers of the last catch-up
     // and reach no match and no line end; this one acts as in the step-by-step
     // order, on the registers it leaves.
-    advance_gathered(timer_clocks_pending - clocks);
+    const uint32_t gathered = timer_clocks_pending;
     timer_clocks_pending = 0;
-    advance_timers<Span::STEP>(live_inputs(), clocks);
+    if (clocks <= SHORTEST_TICK && !timer_watch_moved()) {
+        // The same registers throughout, and this step no longer than the
+        // others: all of them at once.
+        advance_timers<Span::STEPS>(live_inputs(), gathered);
+    } else {
+        advance_gathered(gathered - clocks);
+        advance_timers<Span::STEP>(live_inputs(), clocks);
+    }
     end_line();
     // What the timers and lines read from now on, and how long nothing is seen.
-    // Gathered steps must each be shorter than a tick (128 clocks; an
+    // Gathered steps must each be no longer than a tick (128 clocks; an
     // instruction takes at most about 40 states, a halted step ends at the next
     // tick), but a micro-DMA transfer charges its states to the next step, so
     // that step catches up alone.

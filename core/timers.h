@@ -19,11 +19,14 @@
 // timers_step only gathers the clocks until something outside the timers can
 // see a difference: a line end, or a compare match of a running timer (its
 // interrupt, a micro-DMA transfer, timer 3's pulse to the Z80), or a change of
-// what the timers read (0x20-0x28 and the raster line). The ticks in between
-// are not seen by anything (software cannot read the up-counters), so
-// timers_catch_up adds the clocks of those steps at once, ticking several
-// times, and then the step that acts as the step-by-step order would. Readers
-// of the counters and accumulators (save states) call timers_settle first.
+// what the timers read: a store to 0x20-0x28 (the address map's writes call
+// timers_registers_written; code that stores there directly must too) or a
+// new raster line (compared each step, as the CPU's stores to video RAM take
+// the path without side effects). The ticks in between are not seen by
+// anything (software cannot read the up-counters), so timers_catch_up adds the
+// clocks of those steps at once, ticking several times, and then the step that
+// acts as the step-by-step order would. Readers of the counters and
+// accumulators (save states) call timers_settle first.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -49,7 +52,7 @@ extern bool timers_step_by_step;
 
 // The registers the timers and the line clock read: 0x20-0x27, 0x21-0x28
 // (two overlapping words cover the nine bytes) and the raster line, as they
-// were at the last catch-up (the values the gathered steps ran with).
+// were at the last catch-up: the values the gathered steps ran with.
 struct TimerWatch {
     uint64_t low, high;
     uint8_t line;
@@ -75,8 +78,11 @@ void timers_catch_up(uint32_t clocks);
 inline void timers_step(uint32_t clocks)
 {
     timer_clocks_pending += clocks;
-    if (timer_clocks_pending >= timer_clocks_quiet || timer_watch_moved()) [[unlikely]] timers_catch_up(clocks);
+    if (timer_clocks_pending >= timer_clocks_quiet || internal_ram[RASTER_LINE_REGISTER] != timer_watch.line) [[unlikely]]
+        timers_catch_up(clocks);
 }
+// After a store to 0x20-0x28 (memory/memory.cpp): the step catches up.
+inline void timers_registers_written() { timer_clocks_quiet = 0; }
 // Adds the gathered clocks to line_cycles and the timers (none of them reaches
 // a match or a line end there); for readers of those, e.g. a save state.
 void timers_settle();

@@ -12,8 +12,18 @@
 extern int throttle;
 
 constexpr uint64_t CONSOLE_CPU_HZ = 6144000;
-// Steps in one slice at most; a slice also ends at each presented frame.
+// Steps in one slice at most; a slice also ends at each frame's end (line 152).
 constexpr int SLICE_STEPS = 4096;
+
+// Which frames are drawn (video/renderer.h draw_lines), chosen as a frame ends for
+// the next one, so only whole frames are left out: every frame at real speed and
+// while the debugger or the video viewer is open (they can look at the frame buffer
+// between two presentations, and a stop shows the lines drawn so far); running
+// faster (fast-forward, throttle 0) only a frame that starts at least one display
+// refresh after the last one drawn; none while the main window is minimised.
+constexpr uint64_t DISPLAY_REFRESH_US = 1000000 / 60;
+// Frames chosen for drawing since start.
+extern uint64_t drawn_frames;
 
 // True while the loop may run a step: not paused, and the debugger window, if
 // open, is running.

@@ -92,7 +92,7 @@ struct FrameChoice {
         if (someone_looks_at_frames()) return true;
         if (platform::window_minimized(main_window)) return false;
         if (throttle && !fast_forwarding) return true;
-        return !drawn_before || now_us - last_drawn_us >= DISPLAY_REFRESH_US;
+        return !drawn_before || now_us - last_drawn_us >= display_refresh_us();
     }
 
     void choose(uint64_t now_us)
@@ -111,6 +111,14 @@ struct DrawLinesAfterwards {
 };
 
 } // namespace
+
+uint64_t display_refresh_us()
+{
+    double hz = platform::refresh_rate_hz(main_window);
+    // An answer no screen gives is taken for none.
+    if (!(hz >= 20 && hz <= 1000)) hz = DEFAULT_REFRESH_HZ;
+    return uint64_t(1e6 / hz);
+}
 
 bool host_can_step() { return !paused && !inactive_paused && (!debugger_open || debugger_running); }
 

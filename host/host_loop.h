@@ -20,8 +20,10 @@ constexpr int SLICE_STEPS = 4096;
 // while the debugger or the video viewer is open (they can look at the frame buffer
 // between two presentations, and a stop shows the lines drawn so far); running
 // faster (fast-forward, throttle 0) only a frame that starts at least one display
-// refresh after the last one drawn; none while the main window is minimised.
-constexpr uint64_t DISPLAY_REFRESH_US = 1000000 / 60;
+// refresh after the last one drawn (the screen's rate, or 60 Hz when it is not
+// known); none while the main window is minimised.
+constexpr double DEFAULT_REFRESH_HZ = 60;
+uint64_t display_refresh_us();
 // Frames chosen for drawing since start.
 extern uint64_t drawn_frames;
 

@@ -1,6 +1,7 @@
 #include "tests/host/desktop_fixture.h"
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "core/hooks.h"
@@ -188,6 +189,15 @@ TEST_F(FrameDrawing, RunningFastDrawsOnlyFramesShownAtTheRefreshAndEachIsTheFram
     present_frame();
     EXPECT_TRUE(copied_picture() == shown_at_frame_end.at(last_shown));
     draw_lines = true;
+}
+
+TEST_F(FrameDrawing, TheRefreshIsTheScreensOr60HzWhenItIsNotKnown)
+{
+    const std::pair<double, uint64_t> cases[] = {{0, 16666}, {60, 16666}, {144, 6944}, {50, 20000}, {5, 16666}, {1e9, 16666}};
+    for (const auto& [hz, us] : cases) {
+        headless::set_refresh_rate_hz(hz);
+        EXPECT_EQ(display_refresh_us(), us) << hz;
+    }
 }
 
 struct LookerCase {

@@ -1,10 +1,16 @@
 // Whole-machine speed on real cartridges: each benchmark loads one cartridge, resets
 // the machine and runs FRAMES frames (up to line 152 each, as varnel-cli's `frames`
 // does) with everything a user gets: the CPU under the hardware timing model, the
-// timers and lines, the Z80, every line drawn, and sound synthesis at 48 kHz (the
-// frames rendered once a frame and handed to a sink that sums them, as the desktop's
-// audio output takes them). "x_real_time" is the emulated time (the system clocks
-// that passed, at 6.144 MHz) divided by the wall time; loading and reset are not timed.
+// timers and lines, the Z80, and sound synthesis at 48 kHz (the frames rendered once
+// a frame and handed to a sink that sums them, as the desktop's audio output takes
+// them). "x_real_time" is the emulated time (the system clocks that passed, at
+// 6.144 MHz) divided by the wall time; loading and reset are not timed.
+//
+// BM_cartridge/NAME draws as the desktop running unthrottled does: a frame is drawn
+// when 1/60 s of wall time has passed since the last one drawn (chosen at the
+// frame's start; the first frame is drawn), the others run without drawing their
+// lines. BM_cartridge_every_frame/NAME draws every line of every frame.
+// "drawn_frames" counts the frames drawn in one run.
 //
 //   build/bench/bench_cartridges --benchmark_repetitions=5 --benchmark_report_aggregates_only
 //
@@ -16,6 +22,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "app/startup.h"
 #include "core/machine.h"
@@ -23,11 +30,14 @@
 #include "core/time_base.h"
 #include "platform/headless/headless.h"
 #include "sound/sound_output.h"
+#include "video/renderer.h"
 
 namespace {
 
 constexpr double SYSTEM_CLOCK_HZ = 6.144e6;
 constexpr int FRAMES = 600;
+// The desktop's refresh: unthrottled, a frame is drawn when this much wall time has passed.
+constexpr auto REFRESH = std::chrono::microseconds(1000000 / 60);
 // Far more steps than any frame takes: a cartridge that holds the machine off line
 // 152 ends the run with an error instead of hanging the benchmark.
 constexpr uint64_t FRAME_STEP_LIMIT = 256ull * 1030 + 1;
@@ -43,7 +53,9 @@ void sum_samples(const int16_t* frames, int count)
 
 bool file_exists(const std::string& path) { return std::ifstream(path, std::ios::binary).good(); }
 
-void run_cartridge(benchmark::State& state, const std::string& path)
+enum class Drawing { AT_REFRESH, EVERY_FRAME };
+
+void run_cartridge(benchmark::State& state, const std::string& path, Drawing drawing)
 {
     if (!file_exists(path)) {
         state.SkipWithError(("cartridge not found: " + path).c_str());
@@ -53,6 +65,7 @@ void run_cartridge(benchmark::State& state, const std::string& path)
     uint64_t clocks = 0;
     double wall_seconds = 0;
     sample_frames = 0;
+    uint64_t drawn = 0;
     for (auto _ : state) {
         state.PauseTiming();
         headless_shutdown();
@@ -63,12 +76,20 @@ void run_cartridge(benchmark::State& state, const std::string& path)
         const auto wall_start = std::chrono::steady_clock::now();
         sound_start(48000.0, sum_samples);
         step_batching = true;
+        auto last_drawn = wall_start;
         for (int f = 0; f < FRAMES; ++f) {
+            if (drawing == Drawing::AT_REFRESH) {
+                const auto now = std::chrono::steady_clock::now();
+                draw_lines = f == 0 || now - last_drawn >= REFRESH;
+                if (draw_lines) last_drawn = now;
+            }
+            drawn += draw_lines;
             const uint64_t target = vblank_frames + 1;
             uint64_t steps = 0;
             while (vblank_frames < target) {
                 if (++steps > FRAME_STEP_LIMIT) {
                     step_batching = false;
+                    draw_lines = true;
                     sound_stop();
                     state.SkipWithError("a frame did not reach line 152");
                     return;
@@ -78,6 +99,7 @@ void run_cartridge(benchmark::State& state, const std::string& path)
             sound_update();
         }
         step_batching = false;
+        draw_lines = true;
         sound_stop();
         wall_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
         clocks += total_cycles - start;
@@ -85,6 +107,7 @@ void run_cartridge(benchmark::State& state, const std::string& path)
     headless_shutdown();
     benchmark::DoNotOptimize(sample_sum);
     state.counters["frames"] = double(FRAMES);
+    state.counters["drawn_frames"] = double(drawn) / double(state.iterations());
     // About 48,000 per emulated second: the synthesis ran.
     state.counters["sound_frames"] = double(sample_frames) / double(state.iterations());
     state.counters["emulated_s"] = double(clocks) / SYSTEM_CLOCK_HZ / double(state.iterations());
@@ -94,15 +117,16 @@ void run_cartridge(benchmark::State& state, const std::string& path)
 void register_cartridges()
 {
     const std::string roms = std::string(VARNEL_TESTDATA) + "/roms/";
-    for (const char* name : {"bomberman", "mix", "pdroms3", "sodchess"}) {
-        const std::string path = roms + name + ".ngp";
-        benchmark::RegisterBenchmark((std::string("BM_cartridge/") + name).c_str(),
-            [path](benchmark::State& state) { run_cartridge(state, path); })
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
-    }
-    benchmark::RegisterBenchmark("BM_cartridge/demo",
-        [](benchmark::State& state) { run_cartridge(state, VARNEL_DEMO_IMAGE); })
-        ->Unit(benchmark::kMillisecond)->UseRealTime();
+    const std::pair<std::string, std::string> cartridges[] = {
+        {"bomberman", roms + "bomberman.ngp"}, {"mix", roms + "mix.ngp"},       {"pdroms3", roms + "pdroms3.ngp"},
+        {"sodchess", roms + "sodchess.ngp"},   {"demo", VARNEL_DEMO_IMAGE},
+    };
+    for (const auto& [prefix, drawing] : {std::pair{"BM_cartridge/", Drawing::AT_REFRESH},
+                                          std::pair{"BM_cartridge_every_frame/", Drawing::EVERY_FRAME}})
+        for (const auto& [name, path] : cartridges)
+            benchmark::RegisterBenchmark((prefix + name).c_str(),
+                [path, drawing](benchmark::State& state) { run_cartridge(state, path, drawing); })
+                ->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 } // namespace

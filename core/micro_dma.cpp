@@ -1,6 +1,7 @@
 #include "core/micro_dma.h"
 
 #include "core/interrupts.h"
+#include "core/timers.h"
 #include "cpu/registers.h"
 #include "memory/memory.h"
 
@@ -46,6 +47,9 @@ int end_priority(int n) { return (internal_ram[end_priority_register[n]] >> 4) &
 
 void transfer(int n)
 {
+    // The step that pays for the transfer can be longer than a timer tick:
+    // the timers take it on its own (core/timers.cpp).
+    timer_clocks_quiet = 0;
     DmaChannel& ch = dma_channels[n];
     const int kind = (ch.mode >> 2) & 7;
     int size = ch.mode & 3;

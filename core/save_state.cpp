@@ -69,6 +69,8 @@ void after_state_load()
     flash_save_needed();
     sound_state_loaded();
     timers_state_loaded();
+    // The picture loaded is shown whole, whatever lines the frame before had left out.
+    frame_lines_missing = false;
 }
 
 } // namespace

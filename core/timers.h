@@ -16,12 +16,17 @@
 //   scanline_advance();      // then the line clock, with the same clocks
 //   timers_reset();          // part of machine_reset
 //
-// timers_step only gathers the clocks until something can happen: a timer tick,
-// a line end, or a change of what the timers read (0x20-0x28 and the raster
-// line). Between those, ticks and compares give the same results whether the
-// clocks are added step by step or all at once, so timers_catch_up then runs
-// timers_advance and scanline_advance once, in the step where the old step-by-
-// step order would have acted. Readers of the accumulators call timers_settle.
+// timers_step only gathers the clocks until something outside the timers can
+// see a difference: a line end, or a compare match of a running timer (its
+// interrupt, a micro-DMA transfer, timer 3's pulse to the Z80), or a change of
+// what the timers read: a store to 0x20-0x28 (the address map's writes call
+// timers_registers_written; code that stores there directly must too) or a
+// new raster line (compared each step, as the CPU's stores to video RAM take
+// the path without side effects). The ticks in between are not seen by
+// anything (software cannot read the up-counters), so timers_catch_up adds the
+// clocks of those steps at once, ticking several times, and then the step that
+// acts as the step-by-step order would. Readers of the counters and
+// accumulators (save states) call timers_settle first.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -42,9 +47,12 @@ constexpr uint32_t VIDEO_STATUS_REGISTER = 0x8010;
 // before which nothing can happen (0: the next step advances them).
 extern uint32_t timer_clocks_pending;
 extern uint32_t timer_clocks_quiet;
+// Every step catches up (the step-by-step order the tests compare against).
+extern bool timers_step_by_step;
 
 // The registers the timers and the line clock read: 0x20-0x27, 0x21-0x28
-// (two overlapping words cover the nine bytes) and the raster line.
+// (two overlapping words cover the nine bytes) and the raster line, as they
+// were at the last catch-up: the values the gathered steps ran with.
 struct TimerWatch {
     uint64_t low, high;
     uint8_t line;
@@ -65,16 +73,22 @@ inline bool timer_watch_moved()
 }
 
 void timers_reset();
-// The timers and lines after a step of `clocks` (see above).
-void timers_catch_up();
+// The timers and lines after the gathered steps, the last of `clocks` (see above).
+void timers_catch_up(uint32_t clocks);
 inline void timers_step(uint32_t clocks)
 {
     timer_clocks_pending += clocks;
-    if (timer_clocks_pending >= timer_clocks_quiet || timer_watch_moved()) [[unlikely]] timers_catch_up();
+    if (timer_clocks_pending >= timer_clocks_quiet || internal_ram[RASTER_LINE_REGISTER] != timer_watch.line) [[unlikely]]
+        timers_catch_up(clocks);
 }
-// Adds the gathered clocks to line_cycles and timer_prescale (nothing can tick
-// on them); for readers of those, e.g. a save state.
+// After a store to 0x20-0x28 (memory/memory.cpp): the step catches up.
+inline void timers_registers_written() { timer_clocks_quiet = 0; }
+// Adds the gathered clocks to line_cycles and the timers (none of them reaches
+// a match or a line end there); for readers of those, e.g. a save state.
 void timers_settle();
+// After a write to the run register 0x20 (memory/memory.cpp): the steps before
+// ran with the timers it stopped, whose counters it then clears.
+void timers_run_written();
 // After a save state's load replaced the accumulators.
 void timers_state_loaded();
 void timers_advance(uint32_t clocks);

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/hooks.h"
-#include "host/fast_forward.h"
+#include "core/timers.h"
 #include "host/main_window.h"
 #include "video/renderer.h"
 
@@ -18,6 +18,8 @@ namespace {
 
 bool display_opened = false;
 platform::Surface staging = platform::NO_SURFACE;
+// The frame count (line 152 reached) at the last presentation.
+uint64_t frame_ends_presented = 0;
 
 // The desktop takes frame-buffer pixels as they are (0x00RRGGBB in 32 bits).
 bool desktop_format_is_frame_format()
@@ -103,8 +105,17 @@ platform::Rect picture_target(const platform::Rect& client)
 void host_present_frame()
 {
     ++presented_frames;
+    // The machine presents a frame as it ends; other presentations (a repaint, a
+    // zoom, the debugger) come between two frame ends.
+    const bool frame_end = vblank_frames != frame_ends_presented;
+    frame_ends_presented = vblank_frames;
     if (staging == platform::NO_SURFACE) return;
-    if (fast_forward_skips_picture(platform::time_us())) return;
+    if (frame_lines_missing) {
+        // A frame left out (host/host_loop.h): the window keeps the last whole
+        // picture, which a repaint or a zoom shows again from the staging image.
+        if (!frame_end) platform::copy_to_window(staging, main_window, picture_target(main_client_rect));
+        return;
+    }
     void* pixels = nullptr;
     int pitch_bytes = 0;
     platform::PixelFormat format;
@@ -121,5 +132,6 @@ void host_present_frame()
 void host_clear_display()
 {
     std::memset(frame_buffer, 0, sizeof frame_buffer);
+    frame_lines_missing = false;
     host_present_frame();
 }

@@ -2,8 +2,9 @@
 // drawing at most 60 pictures a second, with the sound muted; the title shows
 // the speed meanwhile.
 //
-//   set_fast_forward(true);                       // key_fast pressed
-//   if (fast_forward_skips_picture(now_us)) ...;  // in present_frame
+//   set_fast_forward(true);   // key_fast pressed
+//
+// (Which frames are drawn meanwhile: host/host_loop.h.)
 #pragma once
 #include <cstdint>
 
@@ -11,9 +12,4 @@
 extern int key_fast;
 extern bool fast_forwarding;
 
-constexpr uint64_t FAST_FORWARD_PICTURE_US = 1000000 / 60;
-
 void set_fast_forward(bool on);
-// While fast-forwarding: true for a picture that comes sooner than 1/60 s after
-// the last one drawn (it is then not drawn); false otherwise.
-bool fast_forward_skips_picture(uint64_t now_us);

@@ -2,6 +2,7 @@
 
 #include "cartridge/flash_save.h"
 #include "core/machine.h"
+#include "core/timers.h"
 #include "debugger/debugger_control.h"
 #include "host/cheats.h"
 #include "debugger/video_viewer.h"
@@ -12,13 +13,15 @@
 #include "host/player_commands.h"
 #include "host/window_title.h"
 #include "platform/platform.h"
+#include "video/renderer.h"
 
 int throttle = 1;
+uint64_t drawn_frames = 0;
 
 namespace {
 
 // A frame's worth of cycles (200 lines of 516): the pacing unit when no frame
-// is presented (vertical-blank presentation masked off).
+// ends (lines held off line 152 by writes to the raster line register).
 constexpr uint64_t FRAME_CYCLES = 200 * 516;
 // Further behind than this, the pacer gives up catching up and starts afresh.
 constexpr uint64_t MAX_LAG_US = 100000;
@@ -76,7 +79,46 @@ void step_once()
     step_batching = false;
 }
 
+// The debugger and the video viewer show the frame buffer between presentations.
+bool someone_looks_at_frames() { return debugger_open || video_viewer_open; }
+
+struct FrameChoice {
+    uint64_t last_drawn_us = 0;
+    bool drawn_before = false;
+
+    // For the frame about to start, at wall time now_us.
+    bool draw(uint64_t now_us)
+    {
+        if (someone_looks_at_frames()) return true;
+        if (platform::window_minimized(main_window)) return false;
+        if (throttle && !fast_forwarding) return true;
+        return !drawn_before || now_us - last_drawn_us >= display_refresh_us();
+    }
+
+    void choose(uint64_t now_us)
+    {
+        draw_lines = draw(now_us);
+        if (!draw_lines) return;
+        ++drawn_frames;
+        drawn_before = true;
+        last_drawn_us = now_us;
+    }
+};
+
+// The loop leaves every line drawn for whoever runs the machine next.
+struct DrawLinesAfterwards {
+    ~DrawLinesAfterwards() { draw_lines = true; }
+};
+
 } // namespace
+
+uint64_t display_refresh_us()
+{
+    double hz = platform::refresh_rate_hz(main_window);
+    // An answer no screen gives is taken for none.
+    if (!(hz >= 20 && hz <= 1000)) hz = DEFAULT_REFRESH_HZ;
+    return uint64_t(1e6 / hz);
+}
 
 bool host_can_step() { return !paused && !inactive_paused && (!debugger_open || debugger_running); }
 
@@ -84,6 +126,8 @@ int run_host_loop()
 {
     Pacer pacer;
     pacer.restart();
+    FrameChoice frames;
+    const DrawLinesAfterwards draw_afterwards;
     int code = 0;
     bool quit = false;
     for (;;) {
@@ -95,11 +139,15 @@ int run_host_loop()
             pacer.restart();
             continue;
         }
+        // Opened in the middle of a frame left out: drawn from the next line on.
+        if (someone_looks_at_frames()) draw_lines = true;
         const uint64_t frames_before = presented_frames;
+        const uint64_t frame_ends_before = vblank_frames;
         for (int i = 0; i < SLICE_STEPS && host_can_step(); ++i) {
             step_once();
-            if (presented_frames != frames_before) break;
+            if (presented_frames != frames_before || vblank_frames != frame_ends_before) break;
         }
+        if (vblank_frames != frame_ends_before) frames.choose(platform::time_us());
         // Cheats hold their values: after every slice, so at least once a frame
         // (a slice ends at each presented frame), presented or not.
         apply_cheats();
@@ -114,7 +162,7 @@ int run_host_loop()
             pacer.restart();
             continue;
         }
-        if (presented_frames != frames_before || pacer.unpaced >= FRAME_CYCLES) {
+        if (presented_frames != frames_before || vblank_frames != frame_ends_before || pacer.unpaced >= FRAME_CYCLES) {
             pacer.hold(code, quit);
             if (quit) return code;
         }

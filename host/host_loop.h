@@ -12,8 +12,20 @@
 extern int throttle;
 
 constexpr uint64_t CONSOLE_CPU_HZ = 6144000;
-// Steps in one slice at most; a slice also ends at each presented frame.
+// Steps in one slice at most; a slice also ends at each frame's end (line 152).
 constexpr int SLICE_STEPS = 4096;
+
+// Which frames are drawn (video/renderer.h draw_lines), chosen as a frame ends for
+// the next one, so only whole frames are left out: every frame at real speed and
+// while the debugger or the video viewer is open (they can look at the frame buffer
+// between two presentations, and a stop shows the lines drawn so far); running
+// faster (fast-forward, throttle 0) only a frame that starts at least one display
+// refresh after the last one drawn (the screen's rate, or 60 Hz when it is not
+// known); none while the main window is minimised.
+constexpr double DEFAULT_REFRESH_HZ = 60;
+uint64_t display_refresh_us();
+// Frames chosen for drawing since start.
+extern uint64_t drawn_frames;
 
 // True while the loop may run a step: not paused, and the debugger window, if
 // open, is running.

@@ -239,9 +239,16 @@ void run_one_frame()
     step_batching = false;
 }
 
-void send_video()
+// A frame not drawn hands over the last picture as it is (the front end said it
+// would not show it).
+void send_video(bool drawn)
 {
     if (!video_cb) return;
+    if (!drawn) {
+        if (use_rgb565) video_cb(frame_rgb565, SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH * sizeof(uint16_t));
+        else video_cb(frame_buffer, SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH * sizeof(uint32_t));
+        return;
+    }
     if (!use_rgb565) {
         video_cb(frame_buffer, SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH * sizeof(uint32_t));
         return;
@@ -329,9 +336,17 @@ VARNEL_CORE_EXPORT void retro_run()
     }
     if (input_poll_cb) input_poll_cb();
     scripted_input = joypad_state();
+    // A front end that will not show this frame (run-ahead's hidden frames, for one)
+    // says so: its lines are not drawn. A frame runs from line 153 to line 152, so
+    // the next one shown is drawn whole.
+    int audio_video = 0;
+    draw_lines = !environment_cb || !environment_cb(RETRO_ENVIRONMENT_GET_AUDIO_VIDEO_ENABLE, &audio_video) ||
+                 (audio_video & 1);
+    const bool drawn = draw_lines;
     run_one_frame();
+    draw_lines = true;
     forward_machine_log(RETRO_LOG_DEBUG);
-    send_video();
+    send_video(drawn);
     send_audio();
 }
 

@@ -107,8 +107,7 @@ void write_side_effects(uint32_t a)
             sound_chip_write(a == 0xA0 ? 0x4000 : 0x4001, internal_ram[a]);
         break;
     case 0x20:
-        for (int t = 0; t < 4; ++t)
-            if (!(internal_ram[0x20] & (1 << t))) timer_count[t] = 0;
+        timers_run_written();
         break;
     case 0xB8:
     case 0xB9:
@@ -134,6 +133,7 @@ void write_value(uint32_t a, uint32_t value, uint32_t bytes)
     if (loc.bytes == nullptr) return;
     const uint32_t n = bytes < loc.available ? bytes : loc.available;
     std::memcpy(loc.bytes, &value, n);
+    if (a < 0x29 && a + n > 0x20) timers_registers_written();
     write_side_effects(a);
     // The DACs take every byte a write covers (micro-DMA sends words to 0xA2).
     if (a <= 0xA3 && a + n > 0xA2)

@@ -79,6 +79,8 @@ void resize_window(Window window, int outer_width, int outer_height);
 Rect window_rect(Window window);
 Rect client_rect(Window window);
 bool window_minimized(Window window);
+// The refresh rate of the screen the window is on, in Hz; 0 when unknown.
+double refresh_rate_hz(Window window);
 // Activates the window, brings it to the front and gives it the keyboard.
 void set_focus(Window window);
 // The main window covers the whole screen (no frame, no menu bar) or returns to

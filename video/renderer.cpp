@@ -8,6 +8,7 @@
 
 uint32_t frame_buffer[SCREEN_HEIGHT * SCREEN_WIDTH];
 bool draw_lines = true;
+bool frame_lines_missing = false;
 
 using namespace video;
 
@@ -190,6 +191,9 @@ inline void fill_pixels(uint32_t* p, int n, uint32_t pixel)
 
 void render_scanline()
 {
+    // Line 0 starts a new picture; a line left out spoils it until the next one.
+    if (internal_ram[RASTER_LINE] == 0) frame_lines_missing = !draw_lines;
+    else if (!draw_lines) frame_lines_missing = true;
     if (!draw_lines) return;
     latch_video_registers();
     uint32_t* const row = row_pixels;

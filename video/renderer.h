@@ -27,5 +27,10 @@ extern uint32_t frame_buffer[SCREEN_HEIGHT * SCREEN_WIDTH];
 void render_scanline();
 
 // False while nobody will look at the lines drawn (varnel-cli's `frames` before its
-// last frame). Drawing only reads the machine, so skipping it changes nothing else.
+// last frame, the desktop running faster than it shows frames). Drawing only reads
+// the machine, so skipping it changes nothing else.
 extern bool draw_lines;
+// True while a line of the frame in progress (since line 0) was not drawn: part of
+// frame_buffer then shows an older frame. Line 0 sets it to !draw_lines; whoever
+// writes the whole frame_buffer (a blank display, a state load) clears it.
+extern bool frame_lines_missing;

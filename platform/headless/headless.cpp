@@ -80,6 +80,7 @@ std::vector<int16_t> audio_queue;
 std::vector<int16_t> audio_done;
 std::optional<uint32_t> fixed_tick;
 uint64_t virtual_time_us = 0;
+double screen_refresh_hz = 0;
 struct QueuedEvent {
     uint64_t due_us;
     std::function<void()> run;
@@ -302,6 +303,8 @@ bool window_minimized(Window w)
     HeadlessWindow* win = find(w);
     return win && win->minimized;
 }
+
+double refresh_rate_hz(Window w) { return find(w) ? screen_refresh_hz : 0; }
 
 void set_focus(Window w) { focused = w; }
 
@@ -1037,6 +1040,8 @@ void set_minimized(platform::Window w, bool minimized)
     if (HeadlessWindow* win = find(w)) win->minimized = minimized;
 }
 
+void set_refresh_rate_hz(double hz) { screen_refresh_hz = hz; }
+
 void paint(platform::Window w) { notify(w, 0, platform::NOTIFY_PAINT); }
 
 void resize_by_user(platform::Window w, int outer_width, int outer_height)
@@ -1170,6 +1175,7 @@ void reset_all()
     local_time_fails = false;
     fixed_tick.reset();
     virtual_time_us = 0;
+    screen_refresh_hz = 0;
     event_queue.clear();
     waits = 0;
     quit_code.reset();

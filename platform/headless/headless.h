@@ -60,6 +60,8 @@ void send_command(platform::Window window, int command_id);
 // The user moves the window; the procedure hears NOTIFY_MOVED.
 void drag_window(platform::Window window, int x, int y);
 void set_minimized(platform::Window window, bool minimized);
+// What refresh_rate_hz answers for every window (0, unknown, until set).
+void set_refresh_rate_hz(double hz);
 // The window system asks for a repaint (NOTIFY_PAINT).
 void paint(platform::Window window);
 // The user drags the window's edge to a new outer size (NOTIFY_MOVED).

@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QScreen>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMainWindow>
@@ -388,6 +389,13 @@ bool window_minimized(Window w)
 {
     WindowEntry* e = entry(w);
     return e && e->widget->isMinimized();
+}
+
+double refresh_rate_hz(Window w)
+{
+    WindowEntry* e = entry(w);
+    const QScreen* screen = e ? e->widget->screen() : nullptr;
+    return screen ? screen->refreshRate() : 0;
 }
 
 void set_focus(Window w)

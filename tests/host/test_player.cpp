@@ -424,16 +424,13 @@ TEST_F(Player, TheTitleShowsTheSpeedOnceASecondWhileRunning)
     EXPECT_EQ(platform::window_title(main_window), "Varnel (Debug)");
 }
 
-TEST_F(Player, FastForwardRunsUnpacedWhileItsKeyIsHeldAndDrawsAtMost60PicturesASecond)
+// Which frames are drawn meanwhile: tests/host/test_host_loop.cpp.
+TEST_F(Player, FastForwardRunsUnpacedWhileItsKeyIsHeld)
 {
     close_debugger();
     throttle = 1;
-    EXPECT_FALSE(fast_forward_skips_picture(0));
     headless::press_key(uint8_t(key_fast));
     EXPECT_TRUE(fast_forwarding);
-    EXPECT_FALSE(fast_forward_skips_picture(1000000)); // the first is drawn
-    EXPECT_TRUE(fast_forward_skips_picture(1000000 + FAST_FORWARD_PICTURE_US - 1));
-    EXPECT_FALSE(fast_forward_skips_picture(1000000 + FAST_FORWARD_PICTURE_US));
     // Paced, a run over no time does nothing much; fast-forward runs frames
     // without the clock moving.
     for (int i = 0; i < 50; ++i) headless::queue_event([] {});

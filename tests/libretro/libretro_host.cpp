@@ -45,6 +45,10 @@ bool environment(unsigned command, void* data)
     case RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE:
         *static_cast<bool*>(data) = false;
         return true;
+    case RETRO_ENVIRONMENT_GET_AUDIO_VIDEO_ENABLE:
+        if (current->audio_video_enable < 0) return false;
+        *static_cast<int*>(data) = current->audio_video_enable;
+        return true;
     case RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME:
     case RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS:
     case RETRO_ENVIRONMENT_SET_MEMORY_MAPS:

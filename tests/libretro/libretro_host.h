@@ -35,6 +35,9 @@ public:
     std::map<std::string, std::string> variables;
     std::vector<std::string> declared_options;
     retro_pixel_format pixel_format = RETRO_PIXEL_FORMAT_0RGB1555;
+    // What RETRO_ENVIRONMENT_GET_AUDIO_VIDEO_ENABLE answers (bit 0 video, bit 1
+    // audio); below 0 the call is refused, as by a front end without it.
+    int audio_video_enable = -1;
 
     // The core's entry points.
     template <typename F> F entry(const char* name) const { return reinterpret_cast<F>(symbol(name)); }

@@ -92,6 +92,33 @@ TEST_F(LibretroCore, FrameSixHundredMatchesVarnelCli)
     }
 }
 
+TEST_F(LibretroCore, FramesTheFrontEndWillNotShowAreNotDrawnAndTheNextShownIsWhole)
+{
+    LibretroHost every(VARNEL_LIBRETRO_CORE);
+    ASSERT_TRUE(every.load_game(testdata_roms + "bomberman.ngp"));
+    every.audio_video_enable = 3;
+    LibretroHost hiding(VARNEL_LIBRETRO_CORE);
+    ASSERT_TRUE(hiding.load_game(testdata_roms + "bomberman.ngp"));
+    int hidden_changed = 0, shown_compared = 0;
+    for (int f = 0; f < 600; ++f) {
+        // Hidden in runs of 1 to 3 frames.
+        const bool shown = f % 4 == 0 || f % 7 == 0;
+        hiding.audio_video_enable = shown ? 3 : 2;
+        const std::vector<uint32_t> before = hiding.frame;
+        every.run_frames(1);
+        hiding.run_frames(1);
+        if (shown) {
+            ASSERT_TRUE(hiding.frame == every.frame) << "frame " << f;
+            ++shown_compared;
+        } else {
+            ASSERT_TRUE(hiding.frame == before) << "frame " << f; // the last picture handed over again
+            hidden_changed += every.frame != before;
+        }
+    }
+    EXPECT_GT(shown_compared, 100);
+    EXPECT_GT(hidden_changed, 20); // the pictures left out would have differed
+}
+
 // The 16-bit samples of a RIFF/WAVE file's data chunk.
 std::vector<int16_t> wav_samples(const std::string& path)
 {

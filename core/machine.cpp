@@ -83,10 +83,35 @@ namespace {
         log_unimplemented("Invalid register code used.");
 }
 
+// k history records of the current PC, as k steps on it would leave the ring.
+void record_history_repeated(uint32_t k)
+{
+    const uint32_t fill = k < HISTORY_RING ? k : HISTORY_RING;
+    for (uint32_t i = 0; i < fill; ++i) history_ring[(history_recorded + i) % HISTORY_RING] = regs.PC;
+    history_recorded += k;
+}
+
+// Clocks the steps can take from now without any of them reaching an event of
+// finish_step: the Z80's next slice or the timers' catch-up. 0 when micro-DMA
+// work waits, its states are still to be charged, the timers' registers
+// changed or the sentinel is hit, as the next step then has its own work.
+uint64_t clocks_without_events()
+{
+    if (dma_states != 0 || micro_dma_waiting() || timer_watch_moved() ||
+        register_sentinel != REGISTER_SENTINEL_VALUE)
+        return 0;
+    if (z80_slice_due <= total_cycles || timer_clocks_quiet <= timer_clocks_pending) return 0;
+    const uint64_t z80 = z80_slice_due - total_cycles - 1;
+    const uint64_t timers = timer_clocks_quiet - timer_clocks_pending - 1;
+    return z80 < timers ? z80 : timers;
+}
+
 // Under step_batching: the steps that follow a repeating block transfer's element
 // run here while they are elements of the same transfer (PC still on it, its code
-// in ROM so that it cannot change) over plain storage, each with its history
-// record and its step end, so everything else happens as it would step by step.
+// in ROM so that it cannot change) over plain storage. The elements up to the
+// first that can meet an event run at once (block_transfer_run: copies,
+// registers, history records and the time of all but that one), and that one
+// ends as a step, so the event happens in the same element as step by step.
 // The run ends after the step that reaches line 152, as callers wait for that.
 void run_block_transfer()
 {
@@ -95,13 +120,38 @@ void run_block_transfer()
         return;
     }
     const uint64_t frames = vblank_frames;
+    BlockTransferPlan plan{};
+    uint32_t element_clocks = 0;
     while (block_transfer_repeating && regs.PC == instruction_address && vblank_frames == frames &&
            !memory_exception_raised && !instruction_alert && !instruction_tracer && !regs.halted) {
-        record_history();
-        bus_extra_states = 0;
-        uint32_t states;
-        if (!block_transfer_next_element(states)) break;
-        finish_step(states);
+        if (plan.elements == 0 || !block_transfer_plan_holds(plan)) {
+            if (block_transfer_plan(plan)) {
+                bus_extra_states = plan.bus_extra;
+                element_clocks = states_to_clocks(7);
+            } else {
+                // An element at a region's edge, the last one, or one over other
+                // storage (block_transfer_next_element declines that: the next
+                // emulate_step runs it, and records it).
+                const uint32_t pc = regs.PC;
+                bus_extra_states = 0;
+                uint32_t states;
+                if (!block_transfer_next_element(states)) break;
+                history_ring[history_recorded++ % HISTORY_RING] = pc;
+                finish_step(states);
+                continue;
+            }
+        }
+        uint32_t k = 1;
+        if (const uint64_t free = clocks_without_events(); free != 0) {
+            const uint64_t quiet_elements = free / element_clocks;
+            k = quiet_elements < plan.elements ? uint32_t(quiet_elements) + 1 : plan.elements;
+        }
+        record_history_repeated(k);
+        block_transfer_run(plan, k);
+        const uint32_t quiet_clocks = (k - 1) * element_clocks;
+        total_cycles += quiet_clocks;
+        timer_clocks_pending += quiet_clocks;
+        finish_step(7);
     }
     block_transfer_repeating = 0;
 }

@@ -24,3 +24,23 @@ extern int8_t block_transfer_repeating;
 // `states` gets its cost. As the next execute_instruction would do it; for
 // emulate_step's runs of elements (core/machine.h step_batching).
 bool block_transfer_next_element(uint32_t& states);
+// Runs of that block transfer's following elements at once, for emulate_step
+// between two events: the elements of a plan all cost the same (over one
+// storage region each side without side effects, away from the registers the
+// timers watch), and the transfer's last element is in none.
+struct BlockTransferPlan {
+    uint32_t elements;       // elements still to run under this plan
+    uint32_t bus_extra;      // bus extra states of each
+    int step;                // address step of each: +-1 or +-2
+    const uint8_t* page;     // the source's read page, or null for fast RAM
+};
+// A plan for the next elements (false: the next goes on its own).
+bool block_transfer_plan(BlockTransferPlan& plan);
+// Whether the source's read page is still the plan's (a step's events may remap
+// the pages: a micro-DMA write can be a flash command).
+bool block_transfer_plan_holds(const BlockTransferPlan& plan);
+// The plan's next k elements (1 <= k <= plan.elements) exactly as k of
+// block_transfer_next_element: bytes copied in element order, registers, flags,
+// decoder state, and bus_extra_states as the last one leaves it. Their time
+// is the caller's.
+void block_transfer_run(BlockTransferPlan& plan, uint32_t k);

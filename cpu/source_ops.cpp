@@ -2,7 +2,10 @@
 // the memory operand at effective_address, at operand_size; R is the bank
 // register of the second byte's low three bits. Also the block transfer and
 // block compare instructions.
+#include <algorithm>
+
 #include "core/machine.h"
+#include "core/timers.h"
 #include "cpu/decoder.h"
 #include "cpu/execute.h"
 
@@ -123,6 +126,110 @@ bool block_transfer_next_element(uint32_t& states)
         states = 8;
     }
     return true;
+}
+
+namespace {
+
+// Leading elements of a_0 = a, a_i = a_(i-1) + d whose address stays in [lo, hi]
+// (a itself inside).
+inline uint32_t elements_within(uint32_t a, int d, uint32_t lo, uint32_t hi)
+{
+    return d > 0 ? (hi - a) / uint32_t(d) + 1 : (a - lo) / uint32_t(-d) + 1;
+}
+
+} // namespace
+
+bool block_transfer_plan(BlockTransferPlan& plan)
+{
+    const int direction = block_transfer_repeating;
+    const bool index_pair = (first_opcode & 0xF) == 5;
+    const uint32_t from = read_reg_long(index_pair ? 5 : 3), to = read_reg_long(index_pair ? 4 : 2);
+    const bool word = operand_size == SIZE_WORD;
+    const uint32_t bytes = word ? 2 : 1;
+    const int d = direction * int(bytes);
+
+    // Every element of the run writes fast RAM away from the raster line register,
+    // which the timers watch: [0x100, 0x8009) or (0x8009, 0xC000).
+    if (!ram_fast_write(to, bytes)) return false;
+    uint32_t to_lo = 0x100, to_hi = INTERNAL_RAM_SIZE - bytes;
+    if (to + bytes - 1 < RASTER_LINE_REGISTER) to_hi = RASTER_LINE_REGISTER - bytes;
+    else if (to > RASTER_LINE_REGISTER) to_lo = RASTER_LINE_REGISTER + 1;
+    else return false;
+    uint32_t n = elements_within(to, d, to_lo, to_hi);
+
+    // ...and reads one region: fast RAM between the addresses with read side
+    // effects, or one read page. Each element then costs the same bus states.
+    const uint8_t* page = nullptr;
+    uint32_t extra = 0;
+    if (ram_fast_read(from)) {
+        uint32_t lo = 0x100, hi = INTERNAL_RAM_SIZE - 1;
+        for (const uint32_t a : {0x6F82u, 0x70C3u, 0x70DEu}) {
+            if (from < a) hi = std::min(hi, a - 1);
+            else lo = std::max(lo, a + 1);
+        }
+        n = std::min(n, elements_within(from, d, lo, hi));
+        if (word) extra = bus_extra_table[0][1][from & 1];
+    } else {
+        page = from < 0x1000000 ? read_pages[from >> 16] : nullptr;
+        if (page == nullptr) return false;
+        n = std::min(n, elements_within(from, d, from & 0xFF0000, from | 0xFFFF));
+        if (word) extra = bus_extra(from, 1);
+    }
+    if (word) extra += bus_extra(to, 1);
+
+    // The last element (BC 1 -> 0) ends the instruction: it is left to a step.
+    const uint16_t bc = read_reg_word(1);
+    if (bc < 2) return false;
+    plan.elements = std::min(n, uint32_t(bc) - 1);
+    plan.bus_extra = extra;
+    plan.step = d;
+    plan.page = page;
+    return true;
+}
+
+bool block_transfer_plan_holds(const BlockTransferPlan& plan)
+{
+    if (plan.page == nullptr) return true;
+    const uint32_t from = read_reg_long((first_opcode & 0xF) == 5 ? 5 : 3);
+    return from < 0x1000000 && read_pages[from >> 16] == plan.page;
+}
+
+void block_transfer_run(BlockTransferPlan& plan, uint32_t k)
+{
+    const bool index_pair = (first_opcode & 0xF) == 5;
+    uint8_t* const source_reg = bank_long_ptr(index_pair ? 5 : 3);
+    uint8_t* const destination_reg = bank_long_ptr(index_pair ? 4 : 2);
+    uint8_t* const count_reg = bank_long_ptr(1);
+    const uint32_t from = load32(source_reg), to = load32(destination_reg);
+    const int d = plan.step;
+    const uint32_t bytes = d < 0 ? uint32_t(-d) : uint32_t(d);
+
+    // The copy in element order: a page never overlaps RAM, RAM may overlap itself.
+    const uint32_t span = k * bytes;
+    const uint32_t to_first = d > 0 ? to : to - (span - bytes);
+    const uint32_t from_first = d > 0 ? from : from - (span - bytes);
+    if (plan.page != nullptr) {
+        std::memcpy(&internal_ram[to_first], plan.page + (from_first & 0xFFFF), span);
+    } else if (from_first + span <= to_first || to_first + span <= from_first) {
+        std::memcpy(&internal_ram[to_first], &internal_ram[from_first], span);
+    } else {
+        for (uint32_t i = 0, f = from, t = to; i < k; ++i, f += uint32_t(d), t += uint32_t(d))
+            std::memcpy(&internal_ram[t], &internal_ram[f], bytes);
+    }
+
+    // Registers as after k elements; the decoder's address as the last one set it.
+    const uint32_t last = uint32_t(d) * (k - 1);
+    const uint16_t bc = load16(count_reg);
+    store32(destination_reg, to + last);
+    store32(source_reg, from + last);
+    store16(count_reg, uint16_t(bc - (k - 1)));
+    effective_address = read_reg_long(first_opcode & 7);
+    store32(destination_reg, to + last + uint32_t(d));
+    store32(source_reg, from + last + uint32_t(d));
+    store16(count_reg, uint16_t(bc - k));
+    set_flags(FLAG_V | FLAG_H | FLAG_N, FLAG_V);
+    bus_extra_states = plan.bus_extra;
+    plan.elements -= k;
 }
 
 namespace {

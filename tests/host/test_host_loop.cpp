@@ -14,6 +14,7 @@
 #include "host/host_loop.h"
 #include "host/main_window.h"
 #include "host/rom_commands.h"
+#include "host/state_slots.h"
 #include "resources/menus.h"
 #include "video/renderer.h"
 
@@ -188,6 +189,26 @@ TEST_F(FrameDrawing, RunningFastDrawsOnlyFramesShownAtTheRefreshAndEachIsTheFram
     ASSERT_TRUE(frame_lines_missing);
     present_frame();
     EXPECT_TRUE(copied_picture() == shown_at_frame_end.at(last_shown));
+    draw_lines = true;
+}
+
+TEST_F(FrameDrawing, AStateLoadedWhileFramesAreLeftOutIsShownWhole)
+{
+    run_frames(30);
+    const Picture saved = copied_picture();
+    ASSERT_TRUE(save_state_slot(1));
+    run_frames(30);
+    ASSERT_FALSE(copied_picture() == saved); // the window shows a later picture
+    draw_lines = false;
+    run_frames(30);
+    for (int i = 0; i < 2000; ++i) emulate_step();
+    ASSERT_TRUE(frame_lines_missing);
+    ASSERT_TRUE(load_state_slot(1));
+    EXPECT_TRUE(copied_picture() == saved);
+    // And the frames after it, left out, do not reach the window.
+    const int copies = headless::copy_count();
+    run_frames(3);
+    EXPECT_EQ(headless::copy_count(), copies);
     draw_lines = true;
 }
 

@@ -51,9 +51,15 @@ const bool kernel_built = [] {
 
 uint64_t fixed_rate(double rate) { return uint64_t(rate / SOUND_CHIP_HZ * 4294967296.0 + 0.5); }
 
+// Rounds to the nearest integer, ties to even, as nearbyint does in the default rounding
+// mode, without a library call per sample: for |v| < 2^22 the sum with 1.5 x 2^23 keeps no
+// fraction bits, so the addition does the rounding and the subtraction is exact.
 int16_t to_sample(float v)
 {
-    const float r = std::nearbyint(v);
+    if (v > 65536.0f) return 32767;
+    if (v < -65536.0f) return -32768;
+    constexpr float ROUNDER = 12582912.0f;
+    const float r = (v + ROUNDER) - ROUNDER;
     if (r > 32767.0f) return 32767;
     if (r < -32768.0f) return -32768;
     return int16_t(r);

@@ -24,6 +24,13 @@ uint8_t z80_comm_read(uint16_t)
     return internal_ram[Z80_COMM];
 }
 
+// With the sound filter on, every read is a log line.
+bool z80_comm_peek(uint16_t, uint8_t& value)
+{
+    value = internal_ram[Z80_COMM];
+    return !filter_sound;
+}
+
 void z80_comm_write(uint16_t, uint8_t value)
 {
     if (filter_sound) debug_log("z80 -> TLCS900h: Write ... %02X", value);
@@ -73,7 +80,7 @@ void setup_z80_map()
     z80core_map_read(0x0000, 0x0FFF, sound_ram);
     if (shared_ram_watched) z80core_map_write(0x0000, 0x0FFF, watched_shared_ram_write);
     else z80core_map_write(0x0000, 0x0FFF, sound_ram);
-    z80core_map_read(0x8000, 0x8000, z80_comm_read);
+    z80core_map_read(0x8000, 0x8000, z80_comm_read, z80_comm_peek);
     z80core_map_write(0x8000, 0x8000, z80_comm_write);
     z80core_map_write(0x4000, 0x4001, sound_chip_write);
     z80core_map_end();

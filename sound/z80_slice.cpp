@@ -2,6 +2,7 @@
 
 #include "core/machine.h"
 #include "sound/z80_link.h"
+#include "sound/z80_loop_skip.h"
 #include "sound/z80core.h"
 
 uint64_t z80_clock = 0;
@@ -25,7 +26,7 @@ void z80_run_to_now()
         // A budget too large for one run (never in practice) is run in parts.
         while (z80_clock < target) {
             const uint64_t left = target - z80_clock;
-            z80_clock += uint64_t(z80core_run(uint32_t(left < 0x1000000 ? left : 0x1000000)));
+            z80_clock += uint64_t(z80_run_skipping(uint32_t(left < 0x1000000 ? left : 0x1000000)));
         }
     }
     // 0xB8 may also have changed without a write through the address map.

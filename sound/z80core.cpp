@@ -394,7 +394,9 @@ run_done:
     z80.IY = uint16_t(iy);
     z80.PC = uint16_t(pc);
     z80.SP = uint16_t(sp);
-    z80.XY = uint8_t(xyb);
+    // F with its bits 5 and 3 as they are now: the same whichever instruction set them,
+    // so that the block does not depend on where runs began and ended.
+    z80.XY = uint8_t(f);
     z80.R = r;
     z80_in_run = false;
     return started - rem;

@@ -31,7 +31,7 @@ struct Z80Registers {
     uint32_t R;                   // opcode fetch counter: bits 6-0 are R's
     uint32_t R7;                  // the value last loaded by LD R,A: bit 7 is R's
     uint8_t I;
-    uint8_t XY;                   // bits 5 and 3 are F's undocumented bits
+    uint8_t XY;                   // bits 5 and 3 are F's undocumented bits (a run starts from F's)
     uint8_t IM;                   // 0, 1 or 2
     uint8_t irq_data;             // byte supplied with the last maskable request
     uint8_t irq_line;             // 1 while a maskable interrupt is requested

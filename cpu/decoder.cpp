@@ -8,7 +8,6 @@ uint8_t first_opcode;
 uint8_t second_opcode;
 uint32_t effective_address;
 uint8_t register_code;
-bool register_code_given;
 uint8_t operand_size;
 uint8_t R_field;
 uint8_t cycle_count;
@@ -39,11 +38,10 @@ constinit const std::array<uint16_t, 256> condition_masks = build_condition_mask
 
 uint8_t execute_instruction()
 {
+    // Only what every instruction reads: the byte record and the states. The
+    // operand address, second byte and register code are set by the prefixes
+    // whose handlers read them.
     instruction_byte_count = 0;
-    register_code_given = false;
-    effective_address = 0;
-    first_opcode = 0;
-    second_opcode = 0;
     cycle_count = 0;
     instruction_address = regs.PC;
     if (regs.halted) [[unlikely]] {
@@ -90,7 +88,8 @@ template<int Mode> inline void decode_memory_operand()
             effective_address = load32(code_long(m)) + uint32_t(int32_t(d));
             break;
         }
-        case 2: // no such form: the address stays 0
+        case 2: // no such form: the address is 0
+            effective_address = 0;
             break;
         default: {
             const uint8_t base = fetch_byte();
@@ -105,7 +104,10 @@ template<int Mode> inline void decode_memory_operand()
         }
     } else {
         const uint8_t m = fetch_byte();
-        if ((m & 3) == 3) return; // no such step: nothing happens
+        if ((m & 3) == 3) { // no such step: nothing happens, the address is 0
+            effective_address = 0;
+            return;
+        }
         const uint32_t step = 1u << (m & 3);
         uint8_t* reg = code_long(m);
         const uint32_t value = load32(reg);
@@ -156,14 +158,12 @@ template<int Group, int Mode> void memory_prefix()
 template<int Size> void reg_prefix_code()
 {
     register_code = fetch_byte();
-    register_code_given = true;
     reg_dispatch<Size>();
 }
 
 template<int Size> void reg_prefix_default()
 {
     register_code = (Size == SIZE_BYTE ? default_byte_codes : default_word_codes)[first_opcode & 7];
-    register_code_given = true;
     reg_dispatch<Size>();
 }
 

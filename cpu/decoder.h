@@ -24,12 +24,12 @@
 
 uint8_t execute_instruction();
 
-// ---- decoder state, reset at the start of every instruction ----
+// ---- decoder state of the current instruction (set as it is decoded; the
+// byte record and cycle_count are reset at its start) ----
 extern uint8_t first_opcode;
-extern uint8_t second_opcode;
-extern uint32_t effective_address;
+extern uint8_t second_opcode;       // [SRC], [DST], [REG]: set by their dispatch
+extern uint32_t effective_address;  // [SRC], [DST]: set by the memory prefix
 extern uint8_t register_code;       // operand register of a [REG] instruction
-extern bool register_code_given;
 extern uint8_t operand_size;        // OperandSize: SIZE_BYTE, SIZE_WORD, SIZE_LONG
 extern uint8_t R_field;             // second_opcode & 7 in [REG]
 extern uint8_t cycle_count;         // states; 0: not set, the instruction costs 8

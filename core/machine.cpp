@@ -1,5 +1,8 @@
 #include "core/machine.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/hooks.h"
 #include "core/micro_dma.h"
 #include "core/time_base.h"
@@ -86,18 +89,22 @@ namespace {
 // k history records of the current PC, as k steps on it would leave the ring.
 void record_history_repeated(uint32_t k)
 {
-    const uint32_t fill = k < HISTORY_RING ? k : HISTORY_RING;
-    for (uint32_t i = 0; i < fill; ++i) history_ring[(history_recorded + i) % HISTORY_RING] = regs.PC;
+    if (k >= HISTORY_RING) {
+        std::fill(std::begin(history_ring), std::end(history_ring), regs.PC);
+    } else {
+        for (uint32_t i = 0; i < k; ++i) history_ring[(history_recorded + i) % HISTORY_RING] = regs.PC;
+    }
     history_recorded += k;
 }
 
 // Clocks the steps can take from now without any of them reaching an event of
 // finish_step: the Z80's next slice or the timers' catch-up. 0 when micro-DMA
-// work waits, its states are still to be charged, the timers' registers
-// changed or the sentinel is hit, as the next step then has its own work.
+// work waits, its states are still to be charged, the raster line changed
+// (stores to the timers' registers end the quiet time themselves) or the
+// sentinel is hit, as the next step then has its own work.
 uint64_t clocks_without_events()
 {
-    if (dma_states != 0 || micro_dma_waiting() || timer_watch_moved() ||
+    if (dma_states != 0 || micro_dma_waiting() || internal_ram[RASTER_LINE_REGISTER] != timer_watch.line ||
         register_sentinel != REGISTER_SENTINEL_VALUE)
         return 0;
     if (z80_slice_due <= total_cycles || timer_clocks_quiet <= timer_clocks_pending) return 0;
@@ -113,7 +120,8 @@ uint64_t clocks_without_events()
 // registers, history records and the time of all but that one), and that one
 // ends as a step, so the event happens in the same element as step by step.
 // The run ends after the step that reaches line 152, as callers wait for that.
-void run_block_transfer()
+// Kept out of emulate_step, whose ordinary steps then save fewer registers.
+[[gnu::noinline]] void run_block_transfer()
 {
     if (instruction_address >= 0x1000000 || read_pages[instruction_address >> 16] == nullptr) {
         block_transfer_repeating = 0;

@@ -299,10 +299,10 @@ void timers_catch_up(uint32_t clocks)
     }
     end_line();
     // What the timers and lines read from now on, and how long nothing is seen.
-    // Gathered steps must each be no longer than a tick (128 clocks; an
-    // instruction takes at most about 40 states, a halted step ends at the next
-    // tick), but a micro-DMA transfer charges its states to the next step, so
-    // that step catches up alone.
+    // Gathered steps must each be no longer than a tick (128 clocks, 64 states;
+    // an instruction costs at most 16 states and a few bus extras, a halted
+    // step ends at the next tick), but a micro-DMA transfer charges its states
+    // to the next step, so that step catches up alone.
     timer_watch = timer_watch_now();
     timer_clocks_quiet = (timers_step_by_step || dma_states != 0) ? 0 : clocks_to_next_seen();
 }

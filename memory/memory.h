@@ -66,7 +66,8 @@ inline uint8_t read_byte(uint32_t a)
     }
     return read_byte_slow(a);
 }
-// Word and long accesses add their extra bus states (memory/bus_timing.h).
+// Word and long accesses add their extra bus states (memory/bus_timing.h); the
+// fast RAM range is all on the 16-bit bus.
 inline uint16_t read_word(uint32_t a)
 {
     uint16_t v;
@@ -102,13 +103,21 @@ inline void write_byte(uint32_t a, uint8_t v)
 }
 inline void write_word(uint32_t a, uint16_t v)
 {
+    if (ram_fast_write(a, 2)) {
+        bus_extra_states += bus_extra_table[0][1][a & 1];
+        std::memcpy(&internal_ram[a], &v, 2);
+        return;
+    }
     bus_extra_states += bus_extra(a, 1);
-    if (ram_fast_write(a, 2)) { std::memcpy(&internal_ram[a], &v, 2); return; }
     write_word_slow(a, v);
 }
 inline void write_long(uint32_t a, uint32_t v)
 {
+    if (ram_fast_write(a, 4)) {
+        bus_extra_states += bus_extra_table[0][2][a & 1];
+        std::memcpy(&internal_ram[a], &v, 4);
+        return;
+    }
     bus_extra_states += bus_extra(a, 2);
-    if (ram_fast_write(a, 4)) { std::memcpy(&internal_ram[a], &v, 4); return; }
     write_long_slow(a, v);
 }

@@ -82,9 +82,9 @@ int pages_noted = 0;
 PageNotes page_notes[MAX_PAGES];
 bool refused = false;  // the dry run met an effect or ran out of room
 
-void note(unsigned address, uint8_t value, uint8_t kind, uintptr_t base)
+// The notes of a page, made on first use; null when there is no room (the dry run fails).
+PageNotes* page_entry(unsigned page, uint8_t kind, uintptr_t base)
 {
-    const unsigned page = address >> 8, offset = address & 0xFF;
     static PageNotes* last = nullptr;
     PageNotes* n = pages_noted && last->page == page && last->kind == kind ? last : nullptr;
     for (int i = 0; !n && i < pages_noted; ++i)
@@ -92,7 +92,7 @@ void note(unsigned address, uint8_t value, uint8_t kind, uintptr_t base)
     if (!n) {
         if (pages_noted == MAX_PAGES) {
             refused = true;
-            return;
+            return nullptr;
         }
         n = &page_notes[pages_noted++];
         n->kind = kind;
@@ -101,6 +101,14 @@ void note(unsigned address, uint8_t value, uint8_t kind, uintptr_t base)
         std::memset(n->mask, 0, sizeof n->mask);
     }
     last = n;
+    return n;
+}
+
+void note(unsigned address, uint8_t value, uint8_t kind, uintptr_t base)
+{
+    const unsigned offset = address & 0xFF;
+    PageNotes* n = page_entry(address >> 8, kind, base);
+    if (!n) return;
     n->bytes[offset] = value;
     n->mask[offset >> 3] |= uint64_t(0xFF) << (8 * (offset & 7));
 }
@@ -210,7 +218,19 @@ bool note_instruction(unsigned pc)
     unsigned op = at;
     for (int i = 0; i < 4 && (z80_fetch(op) == 0xDD || z80_fetch(op) == 0xFD); ++i) op = (op + 1) & 0xFFFF;
     if (z80_fetch(op) == 0xED && z80_fetch((op + 1) & 0xFFFF) == 0x4F) return false;
-    for (unsigned i = 0; i < 4; ++i) note_fetch(at + i);
+    const unsigned offset = at & 0xFF;
+    if (offset > 0xFC) {
+        for (unsigned i = 0; i < 4; ++i) note_fetch(at + i);
+        return true;
+    }
+    // The usual case: the four bytes in one page, noted at once.
+    const uintptr_t base = z80_fetch_page[at >> 8];
+    PageNotes* n = page_entry(at >> 8, NOTED_FETCH, base);
+    if (!n) return true;
+    std::memcpy(n->bytes + offset, reinterpret_cast<const uint8_t*>(base + at), 4);
+    const unsigned word = offset >> 3, shift = 8 * (offset & 7);
+    n->mask[word] |= uint64_t(0xFFFFFFFF) << shift;
+    if (shift > 32) n->mask[word + 1] |= uint64_t(0xFFFFFFFF) >> (64 - shift);
     return true;
 }
 

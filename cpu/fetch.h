@@ -11,14 +11,14 @@
 #include "memory/memory.h"
 
 constexpr int INSTRUCTION_RECORD_SIZE = 16;
-extern uint8_t instruction_bytes[INSTRUCTION_RECORD_SIZE];
+// One slot per value of the 8-bit count, so that a store at the count is always
+// in bounds without a check on every fetched byte (no instruction is longer than
+// INSTRUCTION_RECORD_SIZE bytes; readers use that many).
+constexpr int INSTRUCTION_BYTE_SLOTS = 256;
+extern uint8_t instruction_bytes[INSTRUCTION_BYTE_SLOTS];
 extern uint8_t instruction_byte_count;
 
-inline void record_instruction_byte(uint8_t b)
-{
-    // No instruction is longer than 16 bytes; the guard keeps a runaway decode in bounds.
-    if (instruction_byte_count < INSTRUCTION_RECORD_SIZE) instruction_bytes[instruction_byte_count++] = b;
-}
+inline void record_instruction_byte(uint8_t b) { instruction_bytes[instruction_byte_count++] = b; }
 
 // Code runs from the cartridge or the system ROM nearly always: their read
 // pages are tried first, and internal RAM and the rest go the data-read way.

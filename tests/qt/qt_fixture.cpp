@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include "app/desktop.h"
 #include "debugger/message_log.h"
@@ -30,4 +31,13 @@ void QtDesktop::settle()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTest::qWait(5);
     }
+}
+
+void when_modal(std::function<void(QWidget*)> act)
+{
+    QTimer::singleShot(50, [act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        act(modal);
+    });
 }

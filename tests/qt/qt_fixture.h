@@ -4,6 +4,10 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+
+class QWidget;
+
 class QtDesktop : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -13,3 +17,6 @@ protected:
 
     QTemporaryDir folder_;
 };
+
+// Acts on the modal window that the next exec() shows.
+void when_modal(std::function<void(QWidget*)> act);

@@ -158,16 +158,6 @@ TEST_F(QtPlayer, AWindowTimerTicksWhileAModalDialogRuns)
     EXPECT_EQ(timer_ticks, 3); // gone with its window
 }
 
-// Acts on the modal window that the next exec() shows.
-void when_modal(std::function<void(QWidget*)> act)
-{
-    QTimer::singleShot(50, [act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_NE(modal, nullptr);
-        act(modal);
-    });
-}
-
 TEST_F(QtPlayer, BrowseInPathsOpensAFolderChooserThatFillsTheBox)
 {
     ASSERT_TRUE(QDir(folder_.path()).mkpath("shots"));

@@ -214,16 +214,6 @@ TEST_F(QtWindows, ZoomResizesTheClientArea)
     EXPECT_GT(window->maximumSize().height(), window->height());
 }
 
-// Acts on the modal window that the next exec() shows.
-void when_modal(std::function<void(QWidget*)> act)
-{
-    QTimer::singleShot(50, [act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_NE(modal, nullptr);
-        act(modal);
-    });
-}
-
 TEST_F(QtWindows, AboutRunsModallyUntilOk)
 {
     when_modal([](QWidget* dialog) {

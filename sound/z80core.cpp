@@ -24,7 +24,8 @@ bool ei_pending = false;
 
 // Pushes PC and enters a maskable interrupt by IM; the caller has checked the line and
 // IFF1. Its cycles go to the next run.
-void enter_irq(unsigned& pc, unsigned& sp, uint32_t& r)
+template <typename Sp>
+void enter_irq(unsigned& pc, Sp& sp, uint32_t& r)
 {
     z80.IFF1 = z80.IFF2 = 0;
     ++r;
@@ -99,7 +100,8 @@ int z80core_run(uint32_t budget)
 
     unsigned a = z80.AF >> 8, f = z80.AF & 0xFF;
     unsigned bc = z80.BC, de = z80.DE, hl = z80.HL;
-    unsigned pc = z80.PC, sp = z80.SP;
+    unsigned pc = z80.PC;
+    uint16_t& sp = z80.SP;  // in the block: one value fewer for the registers
     unsigned xyb = f;
     uint32_t r = z80.R;
     unsigned op = 0;
@@ -395,7 +397,6 @@ run_done:
     z80.DE = uint16_t(de);
     z80.HL = uint16_t(hl);
     z80.PC = uint16_t(pc);
-    z80.SP = uint16_t(sp);
     // F with its bits 5 and 3 as they are now: the same whichever instruction set them,
     // so that the block does not depend on where runs began and ended.
     z80.XY = uint8_t(f);

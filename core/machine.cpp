@@ -87,12 +87,14 @@ namespace {
 }
 
 // k history records of the current PC, as k steps on it would leave the ring.
-void record_history_repeated(uint32_t k)
+// `in_a_row`: the ring's latest records that are already this PC; once the
+// whole ring is, more records of it only count.
+inline void record_history_repeated(uint32_t k, uint32_t& in_a_row)
 {
-    if (k >= HISTORY_RING) {
-        std::fill(std::begin(history_ring), std::end(history_ring), regs.PC);
-    } else {
-        for (uint32_t i = 0; i < k; ++i) history_ring[(history_recorded + i) % HISTORY_RING] = regs.PC;
+    if (in_a_row < HISTORY_RING) [[unlikely]] {
+        const uint32_t n = std::min(k, HISTORY_RING - in_a_row);
+        for (uint32_t i = 0; i < n; ++i) history_ring[(history_recorded + i) % HISTORY_RING] = regs.PC;
+        in_a_row += n;
     }
     history_recorded += k;
 }
@@ -102,15 +104,15 @@ void record_history_repeated(uint32_t k)
 // work waits, its states are still to be charged, the raster line changed
 // (stores to the timers' registers end the quiet time themselves) or the
 // sentinel is hit, as the next step then has its own work.
-uint64_t clocks_without_events()
+inline uint32_t clocks_without_events()
 {
-    if (dma_states != 0 || micro_dma_waiting() || internal_ram[RASTER_LINE_REGISTER] != timer_watch.line ||
-        register_sentinel != REGISTER_SENTINEL_VALUE)
+    if ((dma_states | uint32_t(micro_dma_waiting()) | uint32_t(internal_ram[RASTER_LINE_REGISTER] ^ timer_watch.line) |
+         (register_sentinel ^ REGISTER_SENTINEL_VALUE)) != 0)
         return 0;
     if (z80_slice_due <= total_cycles || timer_clocks_quiet <= timer_clocks_pending) return 0;
     const uint64_t z80 = z80_slice_due - total_cycles - 1;
-    const uint64_t timers = timer_clocks_quiet - timer_clocks_pending - 1;
-    return z80 < timers ? z80 : timers;
+    const uint32_t timers = timer_clocks_quiet - timer_clocks_pending - 1;
+    return z80 < timers ? uint32_t(z80) : timers;
 }
 
 // Under step_batching: the steps that follow a repeating block transfer's element
@@ -128,6 +130,7 @@ uint64_t clocks_without_events()
         return;
     }
     const uint64_t frames = vblank_frames;
+    uint32_t in_a_row = 1; // emulate_step's record of the element before
     BlockTransferPlan plan{};
     uint32_t element_clocks = 0;
     while (block_transfer_repeating && regs.PC == instruction_address && vblank_frames == frames &&
@@ -145,16 +148,17 @@ uint64_t clocks_without_events()
                 uint32_t states;
                 if (!block_transfer_next_element(states)) break;
                 history_ring[history_recorded++ % HISTORY_RING] = pc;
+                in_a_row = std::min(in_a_row + 1, HISTORY_RING);
                 finish_step(states);
                 continue;
             }
         }
         uint32_t k = 1;
-        if (const uint64_t free = clocks_without_events(); free != 0) {
-            const uint64_t quiet_elements = free / element_clocks;
-            k = quiet_elements < plan.elements ? uint32_t(quiet_elements) + 1 : plan.elements;
+        if (const uint32_t free = clocks_without_events(); free != 0) {
+            const uint32_t quiet_elements = free / element_clocks;
+            k = quiet_elements < plan.elements ? quiet_elements + 1 : plan.elements;
         }
-        record_history_repeated(k);
+        record_history_repeated(k, in_a_row);
         block_transfer_run(plan, k);
         const uint32_t quiet_clocks = (k - 1) * element_clocks;
         total_cycles += quiet_clocks;

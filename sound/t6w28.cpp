@@ -86,7 +86,7 @@ void t6w28_reset()
 // Silent from the start, before the machine's first reset.
 const bool silent_at_start = (t6w28_reset(), true);
 
-void t6w28_write(int port, uint8_t value)
+int t6w28_write(int port, uint8_t value)
 {
     const bool latch = value & 0x80;
     if (latch) t6w28.latched[port] = (value >> 4) & 7;
@@ -94,17 +94,21 @@ void t6w28_write(int port, uint8_t value)
     const uint8_t data = value & 0x0F;
     if (reg & 1) {
         t6w28.attenuation[port][reg >> 1] = data;
-        return;
+        return int(reg >> 1);
     }
     if (reg == 6) {
-        if (port == T6W28_LEFT) return;
+        if (port == T6W28_LEFT) return -1;
         t6w28.noise_control = data & 7;
         t6w28.shift = SHIFT_RESET;
-        return;
+        return T6W28_NOISE;
     }
     const int tone = int(reg >> 1);
-    if (port == T6W28_LEFT) set_period(t6w28.tone_period[tone], value, latch);
-    else if (tone == 2) set_period(t6w28.noise_period, value, latch);
+    if (port == T6W28_LEFT) {
+        set_period(t6w28.tone_period[tone], value, latch);
+        return tone; // heard as its mean once ultrasonic, and back
+    }
+    if (tone == 2) set_period(t6w28.noise_period, value, latch);
+    return -1;
 }
 
 void t6w28_begin(uint64_t clock)
@@ -170,7 +174,7 @@ void t6w28_render(uint64_t to)
     }
 }
 
-void t6w28_update_levels(uint64_t clock)
+void t6w28_update_level(int channel, uint64_t clock)
 {
-    for (int channel = 0; channel < 4; ++channel) emit(channel, clock);
+    if (channel >= 0) emit(channel, clock);
 }

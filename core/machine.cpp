@@ -68,15 +68,11 @@ void machine_reset()
 
 namespace {
 
-// The end of every step: its time passes, then what happens in it.
-[[gnu::always_inline]] inline void finish_step(uint32_t states)
+// The events of a step whose clocks are known: its time passes, then what
+// happens in it (finish_step without micro-DMA states to charge).
+[[gnu::always_inline]] inline void step_events(uint32_t clocks)
 {
-    // Transfers of micro-DMA channels took the bus during the last step's events.
-    states += dma_states;
-    dma_states = 0;
-    const uint32_t clocks = states_to_clocks(states);
     total_cycles += clocks;
-
     // The Z80 catches up before this step's events, as it would running clock by clock.
     if (total_cycles >= z80_slice_due) z80_run_to_now();
     timers_step(clocks); // also offers the micro-DMA work that waits for the mask
@@ -85,13 +81,24 @@ namespace {
         log_unimplemented("Invalid register code used.");
 }
 
-// k history records of the current PC, as k steps on it would leave the ring.
-void record_history_repeated(uint32_t k)
+// The end of every step: its time passes, then what happens in it.
+[[gnu::always_inline]] inline void finish_step(uint32_t states)
 {
-    if (k >= HISTORY_RING) {
-        std::fill(std::begin(history_ring), std::end(history_ring), regs.PC);
-    } else {
-        for (uint32_t i = 0; i < k; ++i) history_ring[(history_recorded + i) % HISTORY_RING] = regs.PC;
+    // Transfers of micro-DMA channels took the bus during the last step's events.
+    states += dma_states;
+    dma_states = 0;
+    step_events(states_to_clocks(states));
+}
+
+// k history records of the current PC, as k steps on it would leave the ring.
+// `in_a_row`: the ring's latest records that are already this PC; once the
+// whole ring is, more records of it only count.
+inline void record_history_repeated(uint32_t k, uint32_t& in_a_row)
+{
+    if (in_a_row < HISTORY_RING) [[unlikely]] {
+        const uint32_t n = std::min(k, HISTORY_RING - in_a_row);
+        for (uint32_t i = 0; i < n; ++i) history_ring[(history_recorded + i) % HISTORY_RING] = regs.PC;
+        in_a_row += n;
     }
     history_recorded += k;
 }
@@ -101,15 +108,23 @@ void record_history_repeated(uint32_t k)
 // work waits, its states are still to be charged, the raster line changed
 // (stores to the timers' registers end the quiet time themselves) or the
 // sentinel is hit, as the next step then has its own work.
-uint64_t clocks_without_events()
+inline uint32_t clocks_without_events()
 {
-    if (dma_states != 0 || micro_dma_waiting() || internal_ram[RASTER_LINE_REGISTER] != timer_watch.line ||
-        register_sentinel != REGISTER_SENTINEL_VALUE)
+    if ((dma_states | uint32_t(micro_dma_waiting()) | uint32_t(internal_ram[RASTER_LINE_REGISTER] ^ timer_watch.line) |
+         (register_sentinel ^ REGISTER_SENTINEL_VALUE)) != 0)
         return 0;
     if (z80_slice_due <= total_cycles || timer_clocks_quiet <= timer_clocks_pending) return 0;
     const uint64_t z80 = z80_slice_due - total_cycles - 1;
-    const uint64_t timers = timer_clocks_quiet - timer_clocks_pending - 1;
-    return z80 < timers ? z80 : timers;
+    const uint32_t timers = timer_clocks_quiet - timer_clocks_pending - 1;
+    return z80 < timers ? uint32_t(z80) : timers;
+}
+
+// Whether a run of a block transfer's elements goes on: PC still on it, the
+// frame not ended, and nothing that needs a step of its own.
+inline bool block_transfer_goes_on(uint64_t frames)
+{
+    return block_transfer_repeating && regs.PC == instruction_address && vblank_frames == frames &&
+           !memory_exception_raised && !instruction_alert && !instruction_tracer && !regs.halted;
 }
 
 // Under step_batching: the steps that follow a repeating block transfer's element
@@ -127,38 +142,46 @@ uint64_t clocks_without_events()
         return;
     }
     const uint64_t frames = vblank_frames;
-    BlockTransferPlan plan{};
-    uint32_t element_clocks = 0;
-    while (block_transfer_repeating && regs.PC == instruction_address && vblank_frames == frames &&
-           !memory_exception_raised && !instruction_alert && !instruction_tracer && !regs.halted) {
-        if (plan.elements == 0 || !block_transfer_plan_holds(plan)) {
-            if (block_transfer_plan(plan)) {
-                bus_extra_states = plan.bus_extra;
-                element_clocks = states_to_clocks(7);
-            } else {
-                // An element at a region's edge, the last one, or one over other
-                // storage (block_transfer_next_element declines that: the next
-                // emulate_step runs it, and records it).
-                const uint32_t pc = regs.PC;
-                bus_extra_states = 0;
-                uint32_t states;
-                if (!block_transfer_next_element(states)) break;
-                history_ring[history_recorded++ % HISTORY_RING] = pc;
-                finish_step(states);
-                continue;
+    uint32_t in_a_row = 1; // emulate_step's record of the element before
+    while (block_transfer_goes_on(frames)) {
+        BlockTransferPlan plan;
+        if (!block_transfer_plan(plan)) {
+            // An element at a region's edge, the last one, or one over other
+            // storage (block_transfer_next_element declines that: the next
+            // emulate_step runs it, and records it).
+            const uint32_t pc = regs.PC;
+            bus_extra_states = 0;
+            uint32_t states;
+            if (!block_transfer_next_element(states)) break;
+            history_ring[history_recorded++ % HISTORY_RING] = pc;
+            in_a_row = std::min(in_a_row + 1, HISTORY_RING);
+            finish_step(states);
+            continue;
+        }
+        bus_extra_states = plan.bus_extra;
+        const uint32_t element_clocks = states_to_clocks(7);
+        // free / element_clocks as a multiplication, exact for free < 2^16.
+        const uint64_t reciprocal = ((uint64_t(1) << 32) + element_clocks - 1) / element_clocks;
+        do {
+            uint32_t k = 1;
+            const uint32_t free = clocks_without_events();
+            if (free != 0) {
+                const uint32_t quiet_elements =
+                    free < 0x10000 ? uint32_t((free * reciprocal) >> 32) : free / element_clocks;
+                k = quiet_elements < plan.elements ? quiet_elements + 1 : plan.elements;
             }
-        }
-        uint32_t k = 1;
-        if (const uint64_t free = clocks_without_events(); free != 0) {
-            const uint64_t quiet_elements = free / element_clocks;
-            k = quiet_elements < plan.elements ? uint32_t(quiet_elements) + 1 : plan.elements;
-        }
-        record_history_repeated(k);
-        block_transfer_run(plan, k);
-        const uint32_t quiet_clocks = (k - 1) * element_clocks;
-        total_cycles += quiet_clocks;
-        timer_clocks_pending += quiet_clocks;
-        finish_step(7);
+            record_history_repeated(k, in_a_row);
+            block_transfer_run(plan, k);
+            const uint32_t quiet_clocks = (k - 1) * element_clocks;
+            timer_clocks_pending += quiet_clocks;
+            if (free != 0) {
+                // No micro-DMA states to charge: the k-th element's clocks are the others'.
+                total_cycles += quiet_clocks;
+                step_events(element_clocks);
+            } else {
+                finish_step(7);
+            }
+        } while (plan.elements != 0 && block_transfer_plan_holds(plan) && block_transfer_goes_on(frames));
     }
     block_transfer_repeating = 0;
 }

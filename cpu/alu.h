@@ -23,7 +23,8 @@ template<int Size> struct Width {
 // Replaces the flag bits in `affected` with those of `value`.
 inline void set_flags(uint8_t affected, uint8_t value)
 {
-    regs.SR = uint16_t((regs.SR & ~uint16_t(affected)) | (value & affected));
+    uint8_t& f = flag_byte();
+    f = uint8_t((f & ~affected) | (value & affected));
 }
 
 template<int Size> inline uint8_t sign_zero(uint32_t r)

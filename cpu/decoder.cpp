@@ -41,15 +41,28 @@ uint8_t execute_instruction()
     // Only what every instruction reads: the byte record and the states. The
     // operand address, second byte and register code are set by the prefixes
     // whose handlers read them.
-    instruction_byte_count = 0;
     cycle_count = 0;
-    instruction_address = regs.PC;
+    const uint32_t pc = regs.PC;
+    instruction_address = pc;
     if (regs.halted) [[unlikely]] {
+        instruction_byte_count = 0;
         cycle_count = 1;
         return 1;
     }
-    first_opcode = fetch_byte();
-    sgl_table[first_opcode]();
+    uint8_t op;
+    if (const uint8_t* page = window_page(pc)) [[likely]] {
+        instruction_window = page + (pc & 0xFFFF);
+        op = instruction_window[0];
+        regs.PC = pc + 1;
+        instruction_bytes[0] = op;
+        instruction_byte_count = 1;
+    } else {
+        instruction_byte_count = 0;
+        op = fetch_byte();
+    }
+    first_opcode = op;
+    sgl_table[op]();
+    instruction_window = nullptr;
     return cycle_count ? cycle_count : 8;
 }
 

@@ -202,7 +202,7 @@ template<int Size> inline uint32_t pop_sized()
 
 // ---- condition codes: bit cc of the entry for the flag byte is condition cc ----
 extern const std::array<uint16_t, 256> condition_masks;
-inline bool condition_true(int cc) { return (condition_masks[regs.SR & 0xFF] >> (cc & 15)) & 1; }
+inline bool condition_true(int cc) { return (condition_masks[flag_byte()] >> (cc & 15)) & 1; }
 
 // ---- size dispatch for handlers shared by the three operand sizes ----
 template<int N> struct SizeTag { static constexpr int value = N; };

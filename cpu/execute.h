@@ -14,6 +14,9 @@
 #pragma once
 #include <cstdint>
 
+#include "cpu/registers.h"
+#include "memory/memory.h"
+
 uint8_t execute_instruction();
 
 // A repeating block transfer (LDIR, LDDR and their word forms) that has left PC on
@@ -33,12 +36,23 @@ struct BlockTransferPlan {
     uint32_t bus_extra;      // bus extra states of each
     int step;                // address step of each: +-1 or +-2
     const uint8_t* page;     // the source's read page, or null for fast RAM
+    // The bank registers the elements move (no element changes the bank
+    // pointer) and the one the decoder takes its operand address from.
+    uint8_t* source;
+    uint8_t* destination;
+    uint8_t* count;
+    const uint8_t* address;
 };
 // A plan for the next elements (false: the next goes on its own).
 bool block_transfer_plan(BlockTransferPlan& plan);
 // Whether the source's read page is still the plan's (a step's events may remap
 // the pages: a micro-DMA write can be a flash command).
-bool block_transfer_plan_holds(const BlockTransferPlan& plan);
+inline bool block_transfer_plan_holds(const BlockTransferPlan& plan)
+{
+    if (plan.page == nullptr) return true;
+    const uint32_t from = load32(plan.source);
+    return from < 0x1000000 && read_pages[from >> 16] == plan.page;
+}
 // The plan's next k elements (1 <= k <= plan.elements) exactly as k of
 // block_transfer_next_element: bytes copied in element order, registers, flags,
 // decoder state, and bus_extra_states as the last one leaves it. Their time

@@ -11,12 +11,28 @@
 #include "memory/memory.h"
 
 constexpr int INSTRUCTION_RECORD_SIZE = 16;
-// One slot per value of the 8-bit count, so that a store at the count is always
-// in bounds without a check on every fetched byte (no instruction is longer than
-// INSTRUCTION_RECORD_SIZE bytes; readers use that many).
-constexpr int INSTRUCTION_BYTE_SLOTS = 256;
+// One slot per value of the 8-bit count and three more, so that a store of up to
+// four bytes at the count is always in bounds without a check on every fetch (no
+// instruction is longer than INSTRUCTION_RECORD_SIZE bytes; readers use that many).
+constexpr int INSTRUCTION_BYTE_SLOTS = 256 + 3;
 extern uint8_t instruction_bytes[INSTRUCTION_BYTE_SLOTS];
 extern uint8_t instruction_byte_count;
+
+// While execute_instruction runs an instruction whose first byte lies in a read
+// page at least INSTRUCTION_RECORD_SIZE bytes before the page's end: that byte
+// in the page. All the instruction's bytes are then in the page, and its fetches
+// read them by their place in the record (PC = instruction_address +
+// instruction_byte_count while they run; nothing an instruction does before its
+// last fetch maps the pages anew). Null otherwise and outside instructions (the
+// disassembler): the fetches look up each byte's page.
+extern const uint8_t* instruction_window;
+
+// The window's condition on the first byte's address: its page, or null.
+[[gnu::always_inline]] inline const uint8_t* window_page(uint32_t pc)
+{
+    if (pc >= 0x1000000 || (pc & 0xFFFF) > 0x10000 - INSTRUCTION_RECORD_SIZE) return nullptr;
+    return read_pages[pc >> 16];
+}
 
 inline void record_instruction_byte(uint8_t b) { instruction_bytes[instruction_byte_count++] = b; }
 
@@ -30,34 +46,36 @@ inline void record_instruction_byte(uint8_t b) { instruction_bytes[instruction_b
     return read_byte(a);
 }
 
+// The fetches without a window (fetch.cpp): through the page of each byte.
+uint8_t fetch_byte_paged();
+uint16_t fetch_word_paged();
+uint32_t fetch_long_paged();
+
 [[gnu::always_inline]] inline uint8_t fetch_byte()
 {
-    const uint32_t pc = regs.PC;
-    const uint8_t b = code_byte(pc);
-    regs.PC = pc + 1;
-    record_instruction_byte(b);
+    const uint8_t* const w = instruction_window;
+    if (w == nullptr) [[unlikely]] return fetch_byte_paged();
+    const uint8_t n = instruction_byte_count;
+    const uint8_t b = w[n];
+    regs.PC += 1;
+    instruction_bytes[n] = b;
+    instruction_byte_count = uint8_t(n + 1);
     return b;
 }
 
 // Instruction fetch costs no extra bus states (memory/bus_timing.h): the
 // counter is kept as it was.
-inline uint16_t fetch_word()
+[[gnu::always_inline]] inline uint16_t fetch_word()
 {
-    const uint32_t pc = regs.PC;
-    uint16_t w;
-    // As read_word reads a read page (its storage runs on past the page's end).
-    const uint8_t* page = pc < 0x1000000 ? read_pages[pc >> 16] : nullptr;
-    if (page != nullptr) [[likely]] {
-        std::memcpy(&w, page + (pc & 0xFFFF), 2);
-    } else {
-        const uint32_t extra = bus_extra_states;
-        w = read_word(pc);
-        bus_extra_states = extra;
-    }
-    regs.PC = pc + 2;
-    record_instruction_byte(uint8_t(w));
-    record_instruction_byte(uint8_t(w >> 8));
-    return w;
+    const uint8_t* const w = instruction_window;
+    if (w == nullptr) [[unlikely]] return fetch_word_paged();
+    const uint8_t n = instruction_byte_count;
+    uint16_t v;
+    std::memcpy(&v, w + n, 2);
+    regs.PC += 2;
+    std::memcpy(&instruction_bytes[n], &v, 2);
+    instruction_byte_count = uint8_t(n + 2);
+    return v;
 }
 
 // A word at PC, then a byte at PC + 2.
@@ -68,19 +86,15 @@ inline uint32_t fetch_24()
     return high << 16 | low;
 }
 
-inline uint32_t fetch_long()
+[[gnu::always_inline]] inline uint32_t fetch_long()
 {
-    const uint32_t pc = regs.PC;
+    const uint8_t* const w = instruction_window;
+    if (w == nullptr) [[unlikely]] return fetch_long_paged();
+    const uint8_t n = instruction_byte_count;
     uint32_t v;
-    const uint8_t* page = pc < 0x1000000 ? read_pages[pc >> 16] : nullptr;
-    if (page != nullptr) [[likely]] {
-        std::memcpy(&v, page + (pc & 0xFFFF), 4);
-    } else {
-        const uint32_t extra = bus_extra_states;
-        v = read_long(pc);
-        bus_extra_states = extra;
-    }
-    regs.PC = pc + 4;
-    for (int i = 0; i < 4; ++i) record_instruction_byte(uint8_t(v >> (8 * i)));
+    std::memcpy(&v, w + n, 4);
+    regs.PC += 4;
+    std::memcpy(&instruction_bytes[n], &v, 4);
+    instruction_byte_count = uint8_t(n + 4);
     return v;
 }

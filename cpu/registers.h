@@ -33,13 +33,24 @@ void cpu_reset();
 // ---- SR fields and flags ----
 enum : uint8_t { FLAG_C = 0x01, FLAG_N = 0x02, FLAG_V = 0x04, FLAG_H = 0x10, FLAG_Z = 0x40, FLAG_S = 0x80 };
 
-inline int S() { return (regs.SR >> 7) & 1; }
-inline int Z() { return (regs.SR >> 6) & 1; }
-inline int H() { return (regs.SR >> 4) & 1; }
-inline int V() { return (regs.SR >> 2) & 1; }
-inline int N() { return (regs.SR >> 1) & 1; }
-inline int C() { return regs.SR & 1; }
-inline void set_flag_bit(uint8_t mask, int on) { regs.SR = on ? (regs.SR | mask) : (regs.SR & ~mask); }
+// SR's low byte holds the flags, its high byte IFF and RFP. The flags are
+// changed through their byte alone and RFP is read from the high byte, so the
+// compiler sees that setting flags leaves the bank as it was: a handler that
+// reads a register, sets flags and writes it back looks its place up once.
+inline uint8_t& flag_byte() { return reinterpret_cast<uint8_t*>(&regs.SR)[0]; }
+inline uint8_t sr_high_byte() { return reinterpret_cast<const uint8_t*>(&regs.SR)[1]; }
+
+inline int S() { return (flag_byte() >> 7) & 1; }
+inline int Z() { return (flag_byte() >> 6) & 1; }
+inline int H() { return (flag_byte() >> 4) & 1; }
+inline int V() { return (flag_byte() >> 2) & 1; }
+inline int N() { return (flag_byte() >> 1) & 1; }
+inline int C() { return flag_byte() & 1; }
+inline void set_flag_bit(uint8_t mask, int on)
+{
+    uint8_t& f = flag_byte();
+    f = uint8_t(on ? (f | mask) : (f & ~mask));
+}
 inline void set_S(int on) { set_flag_bit(FLAG_S, on); }
 inline void set_Z(int on) { set_flag_bit(FLAG_Z, on); }
 inline void set_H(int on) { set_flag_bit(FLAG_H, on); }
@@ -47,8 +58,8 @@ inline void set_V(int on) { set_flag_bit(FLAG_V, on); }
 inline void set_N(int on) { set_flag_bit(FLAG_N, on); }
 inline void set_C(int on) { set_flag_bit(FLAG_C, on); }
 
-inline int RFP() { return (regs.SR >> 8) & 3; }
-inline void set_RFP(int n) { regs.SR = (regs.SR & 0xF8FF) | ((n & 3) << 8); }
+inline int RFP() { return sr_high_byte() & 3; }
+inline void set_RFP(int n) { regs.SR = uint16_t((regs.SR & 0xF8FF) | ((n & 3) << 8)); }
 inline int IFF() { return (regs.SR >> 12) & 7; }
 inline void set_IFF(int n) { regs.SR = (regs.SR & 0x8FFF) | ((n & 7) << 12); }
 // The mask level that interrupt priorities are compared against: IFF 1 counts as 0.
@@ -62,9 +73,17 @@ inline void store16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
 
 // ---- bank registers: the 3-bit register field of an opcode ----
 // long/word r: 0 XWA 1 XBC 2 XDE 3 XHL (current bank), 4 XIX 5 XIY 6 XIZ 7 XSP.
+// Looked up by bank and field, so that a field known only at run time costs no branch.
+inline constexpr uint8_t bank_long_offset[4][8] = {
+    {0, 4, 8, 12, 64, 68, 72, 76},
+    {16, 20, 24, 28, 64, 68, 72, 76},
+    {32, 36, 40, 44, 64, 68, 72, 76},
+    {48, 52, 56, 60, 64, 68, 72, 76},
+};
 inline uint8_t* bank_long_ptr(int r)
 {
-    return r < 4 ? &regs.bytes[RFP() * 16 + r * 4] : &regs.bytes[64 + (r - 4) * 4];
+    if (__builtin_constant_p(r) && r >= 4) return &regs.bytes[64 + (r - 4) * 4];
+    return &regs.bytes[bank_long_offset[RFP()][r & 7]];
 }
 // byte r: 0 W 1 A 2 B 3 C 4 D 5 E 6 H 7 L (all of the current bank).
 inline uint8_t* bank_byte_ptr(int r)

@@ -3,6 +3,7 @@
 // register of the second byte's low three bits. Also the block transfer and
 // block compare instructions.
 #include <algorithm>
+#include <cstring>
 
 #include "core/machine.h"
 #include "core/timers.h"
@@ -137,6 +138,30 @@ inline uint32_t elements_within(uint32_t a, int d, uint32_t lo, uint32_t hi)
     return d > 0 ? (hi - a) / uint32_t(d) + 1 : (a - lo) / uint32_t(-d) + 1;
 }
 
+// memcpy of n bytes that do not overlap, inline for the short copies of most
+// runs (between two Z80 slices): a call and the registers it saves cost more.
+// Two copies that may overlap in the middle cover each span of sizes.
+template<typename Chunk> inline void copy_ends(uint8_t* to, const uint8_t* from, uint32_t n)
+{
+    Chunk head, tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+}
+struct Bytes16 {
+    uint64_t low, high;
+};
+inline void copy_apart(uint8_t* to, const uint8_t* from, uint32_t n)
+{
+    if (n > 32) std::memcpy(to, from, n);
+    else if (n >= 16) copy_ends<Bytes16>(to, from, n);
+    else if (n >= 8) copy_ends<uint64_t>(to, from, n);
+    else if (n >= 4) copy_ends<uint32_t>(to, from, n);
+    else if (n >= 2) copy_ends<uint16_t>(to, from, n);
+    else *to = *from;
+}
+
 } // namespace
 
 bool block_transfer_plan(BlockTransferPlan& plan)
@@ -184,22 +209,18 @@ bool block_transfer_plan(BlockTransferPlan& plan)
     plan.bus_extra = extra;
     plan.step = d;
     plan.page = page;
+    plan.source = bank_long_ptr(index_pair ? 5 : 3);
+    plan.destination = bank_long_ptr(index_pair ? 4 : 2);
+    plan.count = bank_long_ptr(1);
+    plan.address = bank_long_ptr(first_opcode & 7);
     return true;
-}
-
-bool block_transfer_plan_holds(const BlockTransferPlan& plan)
-{
-    if (plan.page == nullptr) return true;
-    const uint32_t from = read_reg_long((first_opcode & 0xF) == 5 ? 5 : 3);
-    return from < 0x1000000 && read_pages[from >> 16] == plan.page;
 }
 
 void block_transfer_run(BlockTransferPlan& plan, uint32_t k)
 {
-    const bool index_pair = (first_opcode & 0xF) == 5;
-    uint8_t* const source_reg = bank_long_ptr(index_pair ? 5 : 3);
-    uint8_t* const destination_reg = bank_long_ptr(index_pair ? 4 : 2);
-    uint8_t* const count_reg = bank_long_ptr(1);
+    uint8_t* const source_reg = plan.source;
+    uint8_t* const destination_reg = plan.destination;
+    uint8_t* const count_reg = plan.count;
     const uint32_t from = load32(source_reg), to = load32(destination_reg);
     const int d = plan.step;
     const uint32_t bytes = d < 0 ? uint32_t(-d) : uint32_t(d);
@@ -209,21 +230,26 @@ void block_transfer_run(BlockTransferPlan& plan, uint32_t k)
     const uint32_t to_first = d > 0 ? to : to - (span - bytes);
     const uint32_t from_first = d > 0 ? from : from - (span - bytes);
     if (plan.page != nullptr) {
-        std::memcpy(&internal_ram[to_first], plan.page + (from_first & 0xFFFF), span);
+        copy_apart(&internal_ram[to_first], plan.page + (from_first & 0xFFFF), span);
     } else if (from_first + span <= to_first || to_first + span <= from_first) {
-        std::memcpy(&internal_ram[to_first], &internal_ram[from_first], span);
+        copy_apart(&internal_ram[to_first], &internal_ram[from_first], span);
     } else {
         for (uint32_t i = 0, f = from, t = to; i < k; ++i, f += uint32_t(d), t += uint32_t(d))
             std::memcpy(&internal_ram[t], &internal_ram[f], bytes);
     }
 
-    // Registers as after k elements; the decoder's address as the last one set it.
+    // Registers as after k elements; the decoder's address as the last one set it
+    // (the source register, but for first bytes outside the documented forms).
     const uint32_t last = uint32_t(d) * (k - 1);
     const uint16_t bc = load16(count_reg);
-    store32(destination_reg, to + last);
-    store32(source_reg, from + last);
-    store16(count_reg, uint16_t(bc - (k - 1)));
-    effective_address = read_reg_long(first_opcode & 7);
+    if (plan.address == source_reg) [[likely]] {
+        effective_address = from + last;
+    } else {
+        store32(destination_reg, to + last);
+        store32(source_reg, from + last);
+        store16(count_reg, uint16_t(bc - (k - 1)));
+        effective_address = load32(plan.address);
+    }
     store32(destination_reg, to + last + uint32_t(d));
     store32(source_reg, from + last + uint32_t(d));
     store16(count_reg, uint16_t(bc - k));

@@ -93,8 +93,7 @@ void sound_chip_write_at(uint64_t clock, uint16_t address, uint8_t value)
     }
     const uint64_t now = clock > rendered ? clock : rendered;
     render_to(now);
-    t6w28_write(port, value);
-    t6w28_update_levels(now);
+    t6w28_update_level(t6w28_write(port, value), now);
 }
 
 void sound_dac_write(uint32_t address, uint8_t value)

@@ -2,11 +2,14 @@
 
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 uint64_t step_samples_per_clock = 0;
 uint64_t step_origin_clock = 0;
 uint64_t step_origin_position = 0;
-float step_kernel[64][STEP_KERNEL_TAPS];
+alignas(16) float step_kernel_pairs[64][2 * STEP_KERNEL_TAPS];
 float step_deltas[(STEP_BUFFER_FRAMES + STEP_KERNEL_TAPS) * 2];
 
 namespace {
@@ -44,7 +47,8 @@ const bool kernel_built = [] {
             taps[k] = 2 * KERNEL_CUTOFF * sinc * window;
             sum += taps[k];
         }
-        for (int k = 0; k < STEP_KERNEL_TAPS; ++k) step_kernel[phase][k] = float(taps[k] / sum);
+        for (int k = 0; k < STEP_KERNEL_TAPS; ++k)
+            step_kernel_pairs[phase][2 * k] = step_kernel_pairs[phase][2 * k + 1] = float(taps[k] / sum);
     }
     return true;
 }();
@@ -53,16 +57,44 @@ uint64_t fixed_rate(double rate) { return uint64_t(rate / SOUND_CHIP_HZ * 429496
 
 // Rounds to the nearest integer, ties to even, as nearbyint does in the default rounding
 // mode, without a library call per sample: for |v| < 2^22 the sum with 1.5 x 2^23 keeps no
-// fraction bits, so the addition does the rounding and the subtraction is exact.
-int16_t to_sample(float v)
+// fraction bits, so the addition does the rounding and the subtraction is exact. Beyond
+// +-65536 the value only needs to saturate, so it is clamped first; the compares are
+// written as selects the compiler makes into min/max, and both sides go at once (each lane
+// computes what the one-sample form computes).
+using Floats = float __attribute__((vector_size(16)));
+using Ints = int32_t __attribute__((vector_size(16)));
+
+#if defined(__SSE2__)
+// a < b ? a : b and a > b ? a : b, lane by lane, as the instructions compute them.
+Floats lesser(Floats a, Floats b) { return _mm_min_ps(a, b); }
+Floats greater(Floats a, Floats b) { return _mm_max_ps(a, b); }
+// Frames i (left, right) of the deltas into lanes 0 and 1, the others 0.
+Floats load_frame(const float* at) { return Floats(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)))); }
+// Lanes 0 and 1, inside the 16-bit range already, as two samples.
+void store_frame(int16_t* at, Ints s)
 {
-    if (v > 65536.0f) return 32767;
-    if (v < -65536.0f) return -32768;
-    constexpr float ROUNDER = 12582912.0f;
-    const float r = (v + ROUNDER) - ROUNDER;
-    if (r > 32767.0f) return 32767;
-    if (r < -32768.0f) return -32768;
-    return int16_t(r);
+    const int32_t both = _mm_cvtsi128_si32(_mm_packs_epi32(__m128i(s), __m128i(s)));
+    std::memcpy(at, &both, sizeof both);
+}
+#else
+Floats lesser(Floats a, Floats b) { return a < b ? a : b; }
+Floats greater(Floats a, Floats b) { return a > b ? a : b; }
+Floats load_frame(const float* at) { return Floats{at[0], at[1], 0, 0}; }
+void store_frame(int16_t* at, Ints s)
+{
+    at[0] = int16_t(s[0]);
+    at[1] = int16_t(s[1]);
+}
+#endif
+
+Ints to_samples(Floats v)
+{
+    const Floats high = {65536.0f, 65536.0f, 65536.0f, 65536.0f}, low = -high;
+    const Floats top = {32767.0f, 32767.0f, 32767.0f, 32767.0f}, bottom = {-32768.0f, -32768.0f, -32768.0f, -32768.0f};
+    const Floats rounder = {12582912.0f, 12582912.0f, 12582912.0f, 12582912.0f};
+    v = greater(low, lesser(high, v));      // v > high ? high : v, then v < low ? low : v
+    const Floats r = (v + rounder) - rounder;
+    return __builtin_convertvector(greater(bottom, lesser(top, r)), Ints);
 }
 
 } // namespace
@@ -108,17 +140,21 @@ uint64_t step_buffer_last_clock()
 
 void step_buffer_read(int16_t* frames, int count)
 {
-    const float pole = high_pass_pole;
+    const Floats pole = {high_pass_pole, high_pass_pole, 0, 0};
+    // Lanes 0 and 1: left and right.
+    Floats acc = {acc_left, acc_right, 0, 0}, prev = {prev_left, prev_right, 0, 0}, out = {out_left, out_right, 0, 0};
     for (int i = 0; i < count; ++i) {
-        acc_left += step_deltas[2 * i];
-        acc_right += step_deltas[2 * i + 1];
-        out_left = pole * (out_left + acc_left - prev_left);
-        out_right = pole * (out_right + acc_right - prev_right);
-        prev_left = acc_left;
-        prev_right = acc_right;
-        frames[2 * i] = to_sample(out_left);
-        frames[2 * i + 1] = to_sample(out_right);
+        acc += load_frame(step_deltas + 2 * i);
+        out = pole * (out + acc - prev);
+        prev = acc;
+        store_frame(frames + 2 * i, to_samples(out));
     }
+    acc_left = acc[0];
+    acc_right = acc[1];
+    prev_left = prev[0];
+    prev_right = prev[1];
+    out_left = out[0];
+    out_right = out[1];
     // Move what later samples still hold to the front: everything rendered so far lies
     // before the ready position plus the kernel.
     const uint64_t position = step_position(ready_clock);

@@ -35,7 +35,9 @@ double step_buffer_rate();
 extern uint64_t step_samples_per_clock;   // 32.32: output samples per chip clock
 extern uint64_t step_origin_clock;        // the clock at step_origin_position
 extern uint64_t step_origin_position;     // 32.32 position in the buffer
-extern float step_kernel[64][STEP_KERNEL_TAPS];
+// 64 phases of the kernel, each tap twice (for the left and the right delta), so that a
+// delta adds to the interleaved frames four floats at a time.
+extern float step_kernel_pairs[64][2 * STEP_KERNEL_TAPS];
 extern float step_deltas[(STEP_BUFFER_FRAMES + STEP_KERNEL_TAPS) * 2];
 
 inline uint64_t step_position(uint64_t clock)
@@ -44,16 +46,23 @@ inline uint64_t step_position(uint64_t clock)
 }
 
 // A level change of (left, right) at `clock`, which must not be before the last read.
+// Each float gets d + delta x tap, rounded as the one-at-a-time loop rounds it.
 inline void step_buffer_delta(uint64_t clock, float left, float right)
 {
+    using Floats = float __attribute__((vector_size(16)));
     const uint64_t p = step_position(clock);
     const uint64_t index = p >> 32;
     if (index >= STEP_BUFFER_FRAMES) return; // outside the room the caller was given
-    const float* k = step_kernel[uint32_t(p >> 26) & 63];
+    const float* k = step_kernel_pairs[uint32_t(p >> 26) & 63];
     float* d = step_deltas + index * 2;
-    for (int i = 0; i < STEP_KERNEL_TAPS; ++i) {
-        d[2 * i] += left * k[i];
-        d[2 * i + 1] += right * k[i];
+    const Floats both = {left, right, left, right};
+#pragma GCC unroll 16
+    for (int i = 0; i < 2 * STEP_KERNEL_TAPS; i += 4) {
+        Floats sum, tap;
+        __builtin_memcpy(&sum, d + i, sizeof sum);
+        __builtin_memcpy(&tap, k + i, sizeof tap);
+        sum += both * tap;
+        __builtin_memcpy(d + i, &sum, sizeof sum);
     }
 }
 

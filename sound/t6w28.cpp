@@ -86,7 +86,7 @@ void t6w28_reset()
 // Silent from the start, before the machine's first reset.
 const bool silent_at_start = (t6w28_reset(), true);
 
-void t6w28_write(int port, uint8_t value)
+int t6w28_write(int port, uint8_t value)
 {
     const bool latch = value & 0x80;
     if (latch) t6w28.latched[port] = (value >> 4) & 7;
@@ -94,17 +94,21 @@ void t6w28_write(int port, uint8_t value)
     const uint8_t data = value & 0x0F;
     if (reg & 1) {
         t6w28.attenuation[port][reg >> 1] = data;
-        return;
+        return int(reg >> 1);
     }
     if (reg == 6) {
-        if (port == T6W28_LEFT) return;
+        if (port == T6W28_LEFT) return -1;
         t6w28.noise_control = data & 7;
         t6w28.shift = SHIFT_RESET;
-        return;
+        return T6W28_NOISE;
     }
     const int tone = int(reg >> 1);
-    if (port == T6W28_LEFT) set_period(t6w28.tone_period[tone], value, latch);
-    else if (tone == 2) set_period(t6w28.noise_period, value, latch);
+    if (port == T6W28_LEFT) {
+        set_period(t6w28.tone_period[tone], value, latch);
+        return tone; // heard as its mean once ultrasonic, and back
+    }
+    if (tone == 2) set_period(t6w28.noise_period, value, latch);
+    return -1;
 }
 
 void t6w28_begin(uint64_t clock)
@@ -132,8 +136,8 @@ void t6w28_levels(float& left, float& right)
 // front end that renders once a frame give identical samples.
 void t6w28_render(uint64_t to)
 {
-    uint64_t step[4];
-    bool audible[4];
+    uint64_t step[3];
+    bool audible[3];
     for (int i = 0; i < 3; ++i) {
         step[i] = tone_interval(i);
         audible[i] = !ultrasonic(i);
@@ -144,28 +148,33 @@ void t6w28_render(uint64_t to)
         t6w28.tone_output[i] ^= uint8_t(flips & 1);
         t += flips * step[i];
     }
-    step[T6W28_NOISE] = noise_interval();
-    audible[T6W28_NOISE] = true;
+    const uint64_t noise_step = noise_interval();
+    uint64_t& noise_at = t6w28.next_event[T6W28_NOISE];
     for (;;) {
-        int next = -1;
-        for (int c = 0; c < 4; ++c)
-            if (audible[c] && t6w28.next_event[c] < to && (next < 0 || t6w28.next_event[c] < t6w28.next_event[next]))
-                next = c;
-        if (next < 0) return;
-        const uint64_t t = t6w28.next_event[next];
-        if (next == T6W28_NOISE) {
+        // The earliest tone flip before `to` (a tie goes to the lower channel) ...
+        int tone = -1;
+        uint64_t tone_at = to;
+        for (int c = 0; c < 3; ++c)
+            if (audible[c] && t6w28.next_event[c] < tone_at) {
+                tone = c;
+                tone_at = t6w28.next_event[c];
+            }
+        // ... and the noise's shifts before it: the noise is channel 3, so it comes after
+        // a tone flip of the same clock.
+        while (noise_at < tone_at) {
             const unsigned before = t6w28.shift & 1;
             shift_noise();
-            if ((t6w28.shift & 1) != before) emit(T6W28_NOISE, t);
-        } else {
-            t6w28.tone_output[next] ^= 1;
-            emit(next, t);
+            if ((t6w28.shift & 1) != before) emit(T6W28_NOISE, noise_at);
+            noise_at += noise_step;
         }
-        t6w28.next_event[next] = t + step[next];
+        if (tone < 0) return;
+        t6w28.tone_output[tone] ^= 1;
+        emit(tone, tone_at);
+        t6w28.next_event[tone] = tone_at + step[tone];
     }
 }
 
-void t6w28_update_levels(uint64_t clock)
+void t6w28_update_level(int channel, uint64_t clock)
 {
-    for (int channel = 0; channel < 4; ++channel) emit(channel, clock);
+    if (channel >= 0) emit(channel, clock);
 }

@@ -45,7 +45,9 @@ static_assert(sizeof(T6W28State) == 88, "no padding: the state is saved as its b
 extern T6W28State t6w28;
 
 void t6w28_reset();
-void t6w28_write(int port, uint8_t value);
+// Returns the channel whose level the write may have changed (an attenuator, a tone
+// period crossing into or out of the ultrasonic range, the noise control), or -1.
+int t6w28_write(int port, uint8_t value);
 // Starts rendering at `clock`: the counters start afresh and the levels are taken as
 // already present in the output (the caller primes the buffer with t6w28_levels).
 void t6w28_begin(uint64_t clock);
@@ -54,8 +56,10 @@ void t6w28_levels(float& left, float& right);
 // Runs the counters up to (not including) `to` and puts every level change into the step
 // buffer.
 void t6w28_render(uint64_t to);
-// After a register write at `clock`: passes any change of a channel's level to the buffer.
-void t6w28_update_levels(uint64_t clock);
+// After a register write at `clock`: passes a change of the level of the channel the write
+// named (t6w28_write's result; -1: none) to the buffer. The other channels' levels are
+// current already: every render and every write leaves them so.
+void t6w28_update_level(int channel, uint64_t clock);
 
 // The gain of an attenuation step: 10^(-2k/20), 0 for 15.
 extern const float t6w28_gain[16];

@@ -251,7 +251,7 @@ bool build_checks()
 }
 
 // Dry-runs from the present registers; keeps the loop when they come back.
-bool record()
+[[gnu::noinline]] bool record()
 {
     const Z80Registers start = z80;
     loop.valid = false;
@@ -359,14 +359,24 @@ int replay(int k, uint32_t budget)
     return int(used);
 }
 
+// The replay of a run that starts inside the held loop, or -1 (the loop is dropped when
+// its bytes changed). Out of line: the caller stays small for the runs that interpret.
+[[gnu::noinline]] int replay_if_held(uint32_t budget)
+{
+    const int k = find_step();
+    if (k < 0) return -1;
+    if (bytes_unchanged()) return replay(k, budget);
+    loop.valid = false;
+    return -1;
+}
+
 // ---- when to dry-run: the registers at a run's start met before ----
 
+// The key of the last run that started in each slot (by PC): the key holds PC itself, so
+// a match of another PC in the slot is as rare as any other false match, and costs only a
+// dry run that finds nothing.
 constexpr int SEEN_SLOTS = 32;
-struct Seen {
-    uint32_t pc = 0xFFFFFFFF;
-    uint64_t key = 0;
-};
-Seen seen[SEEN_SLOTS];
+uint64_t seen[SEEN_SLOTS];
 int cooldown = 0;      // runs to let pass after a dry run found nothing
 int backoff = 8;
 
@@ -381,10 +391,9 @@ uint64_t state_key()
 bool met_before()
 {
     const uint64_t key = state_key();
-    Seen& s = seen[z80.PC % SEEN_SLOTS];
-    const bool met = s.pc == z80.PC && s.key == key;
-    s.pc = z80.PC;
-    s.key = key;
+    uint64_t& s = seen[z80.PC % SEEN_SLOTS];
+    const bool met = s == key;
+    s = key;
     return met;
 }
 
@@ -393,7 +402,7 @@ bool met_before()
 void z80_loop_forget()
 {
     loop.valid = false;
-    for (Seen& s : seen) s = Seen{};
+    for (uint64_t& s : seen) s = 0;
     cooldown = 0;
     backoff = 8;
 }
@@ -404,12 +413,9 @@ int z80_run_skipping(uint32_t budget)
     if (loop.valid) {
         if (loop.generation != z80_map_generation) {
             loop.valid = false;
-        } else {
-            const int k = find_step();
-            if (k >= 0) {
-                if (bytes_unchanged()) return replay(k, budget);
-                loop.valid = false;
-            }
+        } else if (z80.PC >= loop.lowest_pc && z80.PC <= loop.highest_pc) {
+            const int used = replay_if_held(budget);
+            if (used >= 0) return used;
         }
     }
     if (cooldown > 0) {

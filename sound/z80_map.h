@@ -77,17 +77,19 @@ inline bool z80_peek(unsigned a, uint8_t& value)
     return peek && peek(uint16_t(a), value);
 }
 
-inline uint8_t z80_fetch(unsigned a)
+// Inlined into every handler of the core, which is too large for the compiler to inline
+// them on its own; a call per memory access costs more than the access.
+[[gnu::always_inline]] inline uint8_t z80_fetch(unsigned a)
 {
     return *reinterpret_cast<const uint8_t*>(z80_fetch_page[a >> 8] + a);
 }
-inline uint8_t z80_read(unsigned a)
+[[gnu::always_inline]] inline uint8_t z80_read(unsigned a)
 {
     const uintptr_t base = z80_read_page[a >> 8];
     if (base) return *reinterpret_cast<const uint8_t*>(base + a);
     return z80_read_handler[a >> 8](uint16_t(a));
 }
-inline void z80_write(unsigned a, unsigned v)
+[[gnu::always_inline]] inline void z80_write(unsigned a, unsigned v)
 {
     const uintptr_t base = z80_write_page[a >> 8];
     if (base) *reinterpret_cast<uint8_t*>(base + a) = uint8_t(v);

@@ -7,9 +7,11 @@
 // timers, their interrupt, micro-DMA and the Z80 run.
 #include "tests/support/machine_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -29,21 +31,47 @@ struct FramesRun {
     std::vector<std::vector<uint8_t>> state; // the save state's blocks
     std::vector<unsigned> history;
     uint64_t steps = 0;
+    // Batched: the history after each step that ran several elements, by the
+    // records made since the reset. Step by step: how many of a batched run's
+    // it met, and how many of those differed.
+    std::map<unsigned, std::vector<unsigned>> histories;
+    size_t histories_met = 0, histories_differing = 0;
 };
+
+// The instruction history, oldest record first (the ring's count runs on across runs).
+std::vector<unsigned> history_now()
+{
+    std::vector<unsigned> h;
+    for (unsigned k = HISTORY_RING; k > 0; --k) h.push_back(history_ring[(history_recorded - k) % HISTORY_RING]);
+    return h;
+}
 
 // Loads a cartridge, resets, runs emulate_step until `done` says so (checked
 // after each call) and takes the state; an empty state when it cannot load.
+// Step by step, the history is compared with `batched`'s at each of its points.
 FramesRun run_until(const std::string& path, bool batching, const std::function<void()>& prepare,
-                    const std::function<bool()>& done)
+                    const std::function<bool()>& done, const FramesRun* batched = nullptr)
 {
     FramesRun run;
     if (!load_rom(path.c_str())) return run;
     machine_reset();
     if (prepare) prepare();
     step_batching = batching;
+    std::fill(std::begin(history_ring), std::end(history_ring), 0u); // not the last run's records
+    const unsigned first_record = history_recorded;
     while (!done()) {
+        const unsigned before = history_recorded;
         emulate_step();
         ++run.steps;
+        const unsigned made = history_recorded - first_record;
+        if (batching && history_recorded - before > 1) {
+            run.histories.emplace(made, history_now());
+        } else if (batched != nullptr) {
+            if (const auto it = batched->histories.find(made); it != batched->histories.end()) {
+                ++run.histories_met;
+                if (it->second != history_now()) ++run.histories_differing;
+            }
+        }
     }
     step_batching = false;
     timers_settle();
@@ -52,21 +80,21 @@ FramesRun run_until(const std::string& path, bool batching, const std::function<
         const uint8_t* bytes = static_cast<const uint8_t*>(b.data);
         run.state.emplace_back(bytes, bytes + (bytes ? b.size : 0));
     }
-    // Oldest record first (the ring's count runs on across runs).
-    for (unsigned k = HISTORY_RING; k > 0; --k) run.history.push_back(history_ring[(history_recorded - k) % HISTORY_RING]);
+    run.history = history_now();
     unload_rom();
     return run;
 }
 
-FramesRun run_frames(const std::string& path, int frames, bool batching)
+FramesRun run_frames(const std::string& path, int frames, bool batching, const FramesRun* batched = nullptr)
 {
     uint64_t target = 0;
     return run_until(path, batching, [&] { target = vblank_frames + uint64_t(frames); },
-                     [&] { return vblank_frames >= target; });
+                     [&] { return vblank_frames >= target; }, batched);
 }
 
 // Both runs' save-state blocks (vblank_frames counts on across resets, so the
-// second run's is the larger) and histories are the same.
+// second run's is the larger) and histories are the same, at the end and after
+// every batched step.
 void expect_same_machine(const FramesRun& batched, const FramesRun& single)
 {
     for (size_t i = 0; i < state_block_count; ++i) {
@@ -75,6 +103,9 @@ void expect_same_machine(const FramesRun& batched, const FramesRun& single)
     }
     EXPECT_EQ(batched.history, single.history);
     EXPECT_LT(batched.steps, single.steps);
+    EXPECT_GT(batched.histories.size(), 0u);
+    EXPECT_EQ(single.histories_met, batched.histories.size());
+    EXPECT_EQ(single.histories_differing, 0u);
 }
 
 // Rounds of copies, each against one limit of a batch, while timer 0 (every
@@ -183,9 +214,9 @@ TEST_F(StepBatching, CartridgesEndInTheSameStateInFewerSteps)
     for (const char* name : {"bomberman.ngp", "mix.ngp", "pdroms3.ngp"}) {
         SCOPED_TRACE(name);
         const std::string path = std::string(VARNEL_TESTDATA) + "/roms/" + name;
-        const FramesRun single = run_frames(path, 240, false);
-        if (single.state.empty()) GTEST_SKIP() << "cartridge not found: " << path;
-        expect_same_machine(run_frames(path, 240, true), single);
+        const FramesRun batched = run_frames(path, 240, true);
+        if (batched.state.empty()) GTEST_SKIP() << "cartridge not found: " << path;
+        expect_same_machine(batched, run_frames(path, 240, false, &batched));
     }
 }
 
@@ -203,8 +234,8 @@ TEST_F(StepBatching, CopiesAtEveryLimitOfABatchEndInTheSameState)
         internal_ram[DMA_START_VECTORS] = 0x11;          // timer 1
     };
     const auto at_done = [&] { return regs.PC == done; };
-    const FramesRun single = run_until(path, false, prepare, at_done);
     const FramesRun batched = run_until(path, true, prepare, at_done);
+    const FramesRun single = run_until(path, false, prepare, at_done, &batched);
     std::filesystem::remove(path);
     ASSERT_FALSE(single.state.empty());
     expect_same_machine(batched, single);

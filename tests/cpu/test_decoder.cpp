@@ -1,8 +1,12 @@
 // The first-byte map, memory addressing modes, register-code operands and the
 // unknown-instruction paths.
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "cartridge/rom.h"
+#include "cpu/fetch.h"
 #include "tests/cpu/cpu_test.h"
 
 namespace {
@@ -211,6 +215,72 @@ TEST_F(Decoder, ConditionCodes)
             EXPECT_EQ(condition_true(cc), expected) << "flags " << std::hex << int(c.flags) << " cc " << cc;
         }
     }
+}
+
+// Instructions in a read page are fetched from the page at once when all the
+// bytes an instruction can have lie in it, and byte by byte near its end. From a
+// cartridge page, at its middle and at every offset up to its end, each
+// instruction fetches the same bytes and leaves the same machine as from RAM,
+// and so does the next instruction from RAM.
+TEST_F(Decoder, InstructionsRunTheSameFromACartridgePageAsFromRam)
+{
+    const std::vector<std::vector<uint8_t>> programs = {
+        {0x21, 0x5A},                               // LD A,#8
+        {0x31, 0x34, 0x12},                         // LD BC,#16
+        {0x42, 0x78, 0x56, 0x34, 0x12},             // LD XDE,#32
+        {0x68, 0x10},                               // JR T,+16
+        {0x78, 0x00, 0x01},                         // JRL T,+256
+        {0xC1, 0x00, 0x50, 0x21},                   // LD A,(#16)
+        {0xC2, 0x00, 0x50, 0x00, 0x31},             // LD BC,(#24)
+        {0xC3, 0x07, 0xE8, 0xE4, 0x21},             // LD A,(XDE+BC)
+        {0xF1, 0x00, 0x50, 0x02, 0x34, 0x12},       // LD (#16),#16
+        {0xF3, 0xE9, 0x10, 0x00, 0x02, 0x34, 0x12}, // LD (XDE+16),#16
+        {0xE7, 0xE0, 0x03, 0x78, 0x56, 0x34, 0x12}, // LD XWA,#32 through a register code
+        {0xC9, 0xC8, 0x5A},                         // ADD A,#8
+        {0xD9, 0x8B},                               // LD BC,DE
+    };
+    struct Outcome {
+        RegisterFile registers;
+        uint32_t moved; // PC - the instruction's address
+        int states;
+        std::vector<uint8_t> fetched, data;
+    };
+    auto run_at = [](const std::vector<uint8_t>& program, uint32_t at) {
+        machine_reset();
+        uint8_t* const storage = at < INTERNAL_RAM_SIZE ? &internal_ram[at] : &rom_image[at - 0x200000];
+        std::memcpy(storage, program.data(), program.size());
+        write_reg_long(2, 0x5000); // XDE
+        write_reg_word(1, 0x0008); // BC
+        set_XSP(STACK_TOP);
+        regs.PC = at;
+        Outcome o;
+        o.states = execute_instruction();
+        o.registers = regs;
+        o.moved = regs.PC - at;
+        o.fetched.assign(instruction_bytes, instruction_bytes + instruction_byte_count);
+        o.data.assign(&internal_ram[0x5000], &internal_ram[0x5020]);
+        std::memset(storage, 0, program.size());
+        return o;
+    };
+    rom_image = static_cast<uint8_t*>(std::calloc(ROM_BUFFER_SIZE, 1));
+    rom_size = 0x20000;
+    std::vector<uint32_t> starts = {0x208000};
+    for (uint32_t offset = 0xFFE8; offset <= 0xFFFF; ++offset) starts.push_back(0x200000 + offset);
+    for (const std::vector<uint8_t>& program : programs) {
+        const Outcome ram = run_at(program, PROGRAM);
+        EXPECT_EQ(ram.fetched, program) << hex_bytes(program);
+        for (const uint32_t at : starts) {
+            const Outcome rom = run_at(program, at);
+            SCOPED_TRACE(hex_bytes(program) + "at " + std::to_string(at));
+            EXPECT_EQ(rom.fetched, ram.fetched);
+            EXPECT_EQ(rom.moved, ram.moved);
+            EXPECT_EQ(rom.states, ram.states);
+            EXPECT_EQ(std::memcmp(rom.registers.bytes, ram.registers.bytes, sizeof ram.registers.bytes), 0);
+            EXPECT_EQ(rom.registers.SR, ram.registers.SR);
+            EXPECT_EQ(rom.data, ram.data);
+        }
+    }
+    unload_rom();
 }
 
 } // namespace

@@ -246,3 +246,35 @@ TEST_F(SoundChip, FullMixDoesNotClip)
     EXPECT_GT(peak, 16000.0f);
     EXPECT_LT(peak, 32767.0f);
 }
+
+// A write hands the buffer the change of the one channel it names; that is enough only if
+// every other channel's level is already current. Random bytes on both ports at random
+// times (periods falling into and out of the ultrasonic range, noise restarts, attenuators):
+// after each write, each channel's last level on each side is what it now outputs.
+TEST_F(SoundChip, EveryWriteLeavesEachChannelsLevelCurrent)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    double at = 0;
+    int crossings = 0;
+    for (int i = 0; i < 20000; ++i) {
+        at += double(next() % 64) / 8.0;
+        const uint16_t port = next() & 1 ? 0x4001 : 0x4000;
+        // Mostly small periods, so that tones cross N = 5 often.
+        uint8_t value = uint8_t(next());
+        if (!(value & 0x80) && (next() & 1)) value &= 0xC0;
+        const bool was_ultrasonic = t6w28.tone_period[0] >= 1 && t6w28.tone_period[0] < 5;
+        write(at, port, {value});
+        crossings += was_ultrasonic != (t6w28.tone_period[0] >= 1 && t6w28.tone_period[0] < 5);
+        for (int c = 0; c < 4; ++c) {
+            const unsigned period = c < 3 ? t6w28.tone_period[c] : 0;
+            const float output = c == T6W28_NOISE                ? float(t6w28.shift & 1)
+                                 : period >= 1 && period < 5 ? 0.5f
+                                                              : float(t6w28.tone_output[c]);
+            for (int side : {T6W28_LEFT, T6W28_RIGHT})
+                ASSERT_EQ(t6w28.level[side][c], output * T6W28_FULL_LEVEL * t6w28_gain[t6w28.attenuation[side][c]])
+                    << "channel " << c << " side " << side << " after write " << i;
+        }
+    }
+    EXPECT_GT(crossings, 20);
+}

@@ -68,15 +68,11 @@ void machine_reset()
 
 namespace {
 
-// The end of every step: its time passes, then what happens in it.
-[[gnu::always_inline]] inline void finish_step(uint32_t states)
+// The events of a step whose clocks are known: its time passes, then what
+// happens in it (finish_step without micro-DMA states to charge).
+[[gnu::always_inline]] inline void step_events(uint32_t clocks)
 {
-    // Transfers of micro-DMA channels took the bus during the last step's events.
-    states += dma_states;
-    dma_states = 0;
-    const uint32_t clocks = states_to_clocks(states);
     total_cycles += clocks;
-
     // The Z80 catches up before this step's events, as it would running clock by clock.
     if (total_cycles >= z80_slice_due) z80_run_to_now();
     timers_step(clocks);
@@ -84,6 +80,15 @@ namespace {
 
     if (register_sentinel != REGISTER_SENTINEL_VALUE)
         log_unimplemented("Invalid register code used.");
+}
+
+// The end of every step: its time passes, then what happens in it.
+[[gnu::always_inline]] inline void finish_step(uint32_t states)
+{
+    // Transfers of micro-DMA channels took the bus during the last step's events.
+    states += dma_states;
+    dma_states = 0;
+    step_events(states_to_clocks(states));
 }
 
 // k history records of the current PC, as k steps on it would leave the ring.
@@ -115,6 +120,14 @@ inline uint32_t clocks_without_events()
     return z80 < timers ? uint32_t(z80) : timers;
 }
 
+// Whether a run of a block transfer's elements goes on: PC still on it, the
+// frame not ended, and nothing that needs a step of its own.
+inline bool block_transfer_goes_on(uint64_t frames)
+{
+    return block_transfer_repeating && regs.PC == instruction_address && vblank_frames == frames &&
+           !memory_exception_raised && !instruction_alert && !instruction_tracer && !regs.halted;
+}
+
 // Under step_batching: the steps that follow a repeating block transfer's element
 // run here while they are elements of the same transfer (PC still on it, its code
 // in ROM so that it cannot change) over plain storage. The elements up to the
@@ -131,39 +144,45 @@ inline uint32_t clocks_without_events()
     }
     const uint64_t frames = vblank_frames;
     uint32_t in_a_row = 1; // emulate_step's record of the element before
-    BlockTransferPlan plan{};
-    uint32_t element_clocks = 0;
-    while (block_transfer_repeating && regs.PC == instruction_address && vblank_frames == frames &&
-           !memory_exception_raised && !instruction_alert && !instruction_tracer && !regs.halted) {
-        if (plan.elements == 0 || !block_transfer_plan_holds(plan)) {
-            if (block_transfer_plan(plan)) {
-                bus_extra_states = plan.bus_extra;
-                element_clocks = states_to_clocks(7);
-            } else {
-                // An element at a region's edge, the last one, or one over other
-                // storage (block_transfer_next_element declines that: the next
-                // emulate_step runs it, and records it).
-                const uint32_t pc = regs.PC;
-                bus_extra_states = 0;
-                uint32_t states;
-                if (!block_transfer_next_element(states)) break;
-                history_ring[history_recorded++ % HISTORY_RING] = pc;
-                in_a_row = std::min(in_a_row + 1, HISTORY_RING);
-                finish_step(states);
-                continue;
+    while (block_transfer_goes_on(frames)) {
+        BlockTransferPlan plan;
+        if (!block_transfer_plan(plan)) {
+            // An element at a region's edge, the last one, or one over other
+            // storage (block_transfer_next_element declines that: the next
+            // emulate_step runs it, and records it).
+            const uint32_t pc = regs.PC;
+            bus_extra_states = 0;
+            uint32_t states;
+            if (!block_transfer_next_element(states)) break;
+            history_ring[history_recorded++ % HISTORY_RING] = pc;
+            in_a_row = std::min(in_a_row + 1, HISTORY_RING);
+            finish_step(states);
+            continue;
+        }
+        bus_extra_states = plan.bus_extra;
+        const uint32_t element_clocks = states_to_clocks(7);
+        // free / element_clocks as a multiplication, exact for free < 2^16.
+        const uint64_t reciprocal = ((uint64_t(1) << 32) + element_clocks - 1) / element_clocks;
+        do {
+            uint32_t k = 1;
+            const uint32_t free = clocks_without_events();
+            if (free != 0) {
+                const uint32_t quiet_elements =
+                    free < 0x10000 ? uint32_t((free * reciprocal) >> 32) : free / element_clocks;
+                k = quiet_elements < plan.elements ? quiet_elements + 1 : plan.elements;
             }
-        }
-        uint32_t k = 1;
-        if (const uint32_t free = clocks_without_events(); free != 0) {
-            const uint32_t quiet_elements = free / element_clocks;
-            k = quiet_elements < plan.elements ? quiet_elements + 1 : plan.elements;
-        }
-        record_history_repeated(k, in_a_row);
-        block_transfer_run(plan, k);
-        const uint32_t quiet_clocks = (k - 1) * element_clocks;
-        total_cycles += quiet_clocks;
-        timer_clocks_pending += quiet_clocks;
-        finish_step(7);
+            record_history_repeated(k, in_a_row);
+            block_transfer_run(plan, k);
+            const uint32_t quiet_clocks = (k - 1) * element_clocks;
+            timer_clocks_pending += quiet_clocks;
+            if (free != 0) {
+                // No micro-DMA states to charge: the k-th element's clocks are the others'.
+                total_cycles += quiet_clocks;
+                step_events(element_clocks);
+            } else {
+                finish_step(7);
+            }
+        } while (plan.elements != 0 && block_transfer_plan_holds(plan) && block_transfer_goes_on(frames));
     }
     block_transfer_repeating = 0;
 }

@@ -238,13 +238,18 @@ void block_transfer_run(BlockTransferPlan& plan, uint32_t k)
             std::memcpy(&internal_ram[t], &internal_ram[f], bytes);
     }
 
-    // Registers as after k elements; the decoder's address as the last one set it.
+    // Registers as after k elements; the decoder's address as the last one set it
+    // (the source register, but for first bytes outside the documented forms).
     const uint32_t last = uint32_t(d) * (k - 1);
     const uint16_t bc = load16(count_reg);
-    store32(destination_reg, to + last);
-    store32(source_reg, from + last);
-    store16(count_reg, uint16_t(bc - (k - 1)));
-    effective_address = load32(plan.address);
+    if (plan.address == source_reg) [[likely]] {
+        effective_address = from + last;
+    } else {
+        store32(destination_reg, to + last);
+        store32(source_reg, from + last);
+        store16(count_reg, uint16_t(bc - (k - 1)));
+        effective_address = load32(plan.address);
+    }
     store32(destination_reg, to + last + uint32_t(d));
     store32(source_reg, from + last + uint32_t(d));
     store16(count_reg, uint16_t(bc - k));

@@ -341,7 +341,8 @@ void timers_catch_up(uint32_t clocks)
     timer_clocks_pending = 0;
     line_cycles += gathered;
     const uint32_t behind = timers_behind + gathered;
-    if (behind < timers_match_at && clocks <= timers_step_limit && !timer_watch_moved()) [[likely]] {
+    // (The timing model can change between steps: the timers lag only under the hardware one.)
+    if (behind < timers_match_at && clocks <= timers_step_limit && hardware_timing() && !timer_watch_moved()) [[likely]] {
         timers_behind = behind;
         const uint64_t frames = vblank_frames;
         end_line();

@@ -134,17 +134,23 @@ template<int Mode> inline void decode_memory_operand()
     }
 }
 
-template<int Size> inline void src_dispatch()
+template<int Size> inline void src_dispatch(uint8_t second)
 {
-    second_opcode = fetch_byte();
+    second_opcode = second;
     operand_size = Size;
-    src_table[second_opcode]();
+    src_table[second]();
 }
 
-inline void dst_dispatch()
+inline void dst_dispatch(uint8_t second)
 {
-    second_opcode = fetch_byte();
-    dst_table[second_opcode]();
+    second_opcode = second;
+    dst_table[second]();
+}
+
+template<int Group> inline void second_dispatch(uint8_t second)
+{
+    if constexpr (Group == GROUP_DST) dst_dispatch(second);
+    else src_dispatch<Group>(second);
 }
 
 // Default operand registers of 0xC8-0xCF (byte) and 0xD8-0xDF/0xE8-0xEF (word, long).
@@ -161,11 +167,25 @@ template<int Size> inline void reg_dispatch()
 
 } // namespace
 
+// The forms whose second byte follows an 8- or 16-bit operand fetch both at once.
 template<int Group, int Mode> void memory_prefix()
 {
-    decode_memory_operand<Mode>();
-    if constexpr (Group == GROUP_DST) dst_dispatch();
-    else src_dispatch<Group>();
+    if constexpr (Mode == MODE_R32_D8) {
+        const uint16_t v = fetch_two_bytes();
+        effective_address = read_reg_long(first_opcode & 7) + uint32_t(int32_t(int8_t(v)));
+        second_dispatch<Group>(uint8_t(v >> 8));
+    } else if constexpr (Mode == MODE_ABS8) {
+        const uint16_t v = fetch_two_bytes();
+        effective_address = v & 0xFF;
+        second_dispatch<Group>(uint8_t(v >> 8));
+    } else if constexpr (Mode == MODE_ABS16) {
+        const uint32_t v = fetch_24();
+        effective_address = v & 0xFFFF;
+        second_dispatch<Group>(uint8_t(v >> 16));
+    } else {
+        decode_memory_operand<Mode>();
+        second_dispatch<Group>(fetch_byte());
+    }
 }
 
 template<int Size> void reg_prefix_code()

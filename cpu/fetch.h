@@ -79,11 +79,39 @@ uint32_t fetch_long_paged();
 }
 
 // A word at PC, then a byte at PC + 2.
-inline uint32_t fetch_24()
+[[gnu::always_inline]] inline uint32_t fetch_24()
 {
-    const uint32_t low = fetch_word();
-    const uint32_t high = fetch_byte();
-    return high << 16 | low;
+    const uint8_t* const w = instruction_window;
+    if (w == nullptr) [[unlikely]] {
+        const uint32_t low = fetch_word_paged();
+        const uint32_t high = fetch_byte_paged();
+        return high << 16 | low;
+    }
+    const uint8_t n = instruction_byte_count;
+    uint32_t v = 0;
+    std::memcpy(&v, w + n, 3);
+    regs.PC += 3;
+    std::memcpy(&instruction_bytes[n], &v, 3);
+    instruction_byte_count = uint8_t(n + 3);
+    return v;
+}
+
+// Two bytes, each as fetch_byte reads it (unlike fetch_word's, the second byte's
+// page is its own), the first in the low half.
+[[gnu::always_inline]] inline uint16_t fetch_two_bytes()
+{
+    const uint8_t* const w = instruction_window;
+    if (w == nullptr) [[unlikely]] {
+        const uint16_t first = fetch_byte_paged();
+        return uint16_t(fetch_byte_paged() << 8 | first);
+    }
+    const uint8_t n = instruction_byte_count;
+    uint16_t v;
+    std::memcpy(&v, w + n, 2);
+    regs.PC += 2;
+    std::memcpy(&instruction_bytes[n], &v, 2);
+    instruction_byte_count = uint8_t(n + 2);
+    return v;
 }
 
 [[gnu::always_inline]] inline uint32_t fetch_long()

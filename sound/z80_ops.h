@@ -35,14 +35,16 @@ namespace z80ops {
     z80_write((a + 1) & 0xFFFF, v >> 8);
 }
 // SP - 1 gets the high byte, SP - 2 the low byte.
-[[gnu::always_inline]] inline void push16(unsigned& sp, unsigned v)
+template <typename Sp>
+[[gnu::always_inline]] inline void push16(Sp& sp, unsigned v)
 {
     sp = (sp - 1) & 0xFFFF;
     z80_write(sp, v >> 8);
     sp = (sp - 1) & 0xFFFF;
     z80_write(sp, v & 0xFF);
 }
-[[gnu::always_inline]] inline unsigned pop16(unsigned& sp)
+template <typename Sp>
+[[gnu::always_inline]] inline unsigned pop16(Sp& sp)
 {
     const unsigned lo = z80_read(sp);
     sp = (sp + 1) & 0xFFFF;

@@ -17,9 +17,15 @@ using namespace z80ops;
 
 namespace {
 
+// The state of an EI inside a run (see m_FB and run_end), kept out of the run loop's
+// locals: with fewer values to keep, the busy ones stay in registers.
+int ei_saved = 0;
+bool ei_pending = false;
+
 // Pushes PC and enters a maskable interrupt by IM; the caller has checked the line and
 // IFF1. Its cycles go to the next run.
-void enter_irq(unsigned& pc, unsigned& sp, uint32_t& r)
+template <typename Sp>
+void enter_irq(unsigned& pc, Sp& sp, uint32_t& r)
 {
     z80.IFF1 = z80.IFF2 = 0;
     ++r;
@@ -90,12 +96,12 @@ int z80core_run(uint32_t budget)
     z80_in_run = true;
     z80_run_started = started;
     z80_run_remaining = rem;
-    int ei_saved = 0;
-    bool ei_pending = false;
+    ei_pending = false;
 
     unsigned a = z80.AF >> 8, f = z80.AF & 0xFF;
-    unsigned bc = z80.BC, de = z80.DE, hl = z80.HL, ix = z80.IX, iy = z80.IY;
-    unsigned pc = z80.PC, sp = z80.SP;
+    unsigned bc = z80.BC, de = z80.DE, hl = z80.HL;
+    unsigned pc = z80.PC;
+    uint16_t& sp = z80.SP;  // in the block: one value fewer for the registers
     unsigned xyb = f;
     uint32_t r = z80.R;
     unsigned op = 0;
@@ -347,12 +353,12 @@ m_FF: RST(0x38);
 #include "sound/z80_ops_cb.inc"
 #include "sound/z80_ops_ed.inc"
 
-#define XY ix
+#define XY z80.IX
 #define XN(code) dd_##code
 #include "sound/z80_ops_index.inc"
 #undef XN
 #undef XY
-#define XY iy
+#define XY z80.IY
 #define XN(code) fd_##code
 #include "sound/z80_ops_index.inc"
 #undef XN
@@ -390,14 +396,11 @@ run_done:
     z80.BC = uint16_t(bc);
     z80.DE = uint16_t(de);
     z80.HL = uint16_t(hl);
-    z80.IX = uint16_t(ix);
-    z80.IY = uint16_t(iy);
     z80.PC = uint16_t(pc);
-    z80.SP = uint16_t(sp);
     // F with its bits 5 and 3 as they are now: the same whichever instruction set them,
     // so that the block does not depend on where runs began and ended.
     z80.XY = uint8_t(f);
     z80.R = r;
     z80_in_run = false;
-    return started - rem;
+    return z80_run_started - rem;
 }

@@ -75,8 +75,7 @@ namespace {
     total_cycles += clocks;
     // The Z80 catches up before this step's events, as it would running clock by clock.
     if (total_cycles >= z80_slice_due) z80_run_to_now();
-    timers_step(clocks);
-    if (micro_dma_waiting()) [[unlikely]] micro_dma_offer();
+    timers_step(clocks); // also offers the micro-DMA work that waits for the mask
 
     if (register_sentinel != REGISTER_SENTINEL_VALUE)
         log_unimplemented("Invalid register code used.");

@@ -102,8 +102,12 @@ bool micro_dma_takes(int interrupt_number)
         if (internal_ram[DMA_START_VECTORS + n] != vector) continue;
         // The request waits while the mask is 7 (the datasheet: micro-DMA is
         // ignored at IFF = 7), then the channel serves it.
-        if (interrupt_level() == 7) dma_transfer_pending |= uint8_t(1 << n);
-        else transfer(n);
+        if (interrupt_level() == 7) {
+            dma_transfer_pending |= uint8_t(1 << n);
+            timer_clocks_quiet = 0; // the next step's end offers it (core/timers.cpp)
+        } else {
+            transfer(n);
+        }
         return true;
     }
     return false;

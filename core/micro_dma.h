@@ -43,6 +43,7 @@ void micro_dma_reset();
 // the CPU: true when a channel served the request.
 bool micro_dma_takes(int interrupt_number);
 // Serves the waiting transfers and end interrupts that the mask now lets
-// through; the step calls it after each instruction while any wait.
+// through; the timers' catch-up at each step's end calls it while any wait
+// (a waiting request makes every step catch up).
 void micro_dma_offer();
 inline bool micro_dma_waiting() { return (dma_transfer_pending | dma_end_pending) != 0; }

@@ -1,5 +1,8 @@
 #include "core/timers.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/hooks.h"
 #include "core/interrupts.h"
 #include "core/micro_dma.h"
@@ -19,6 +22,17 @@ TimerWatch timer_watch = {};
 bool timers_step_by_step = false;
 
 namespace {
+
+// The four timers can lag behind the line clock over several catch-ups: only
+// the line ends while no timer reaches a match. timers_behind is the clocks
+// they have not had yet (steps that ran with the registers in timer_watch);
+// timers_match_at the lag at which a running timer would reach a match (or
+// the line end, for timer 0's line clock, whose period follows the line), 0
+// when the next catch-up must advance them; and timers_step_limit the longest
+// step that can be among the lagging ones (a tick, unless no timer runs).
+uint32_t timers_behind = 0;
+uint32_t timers_match_at = 0;
+uint32_t timers_step_limit = 0;
 
 constexpr uint32_t TIMER_RUN_REGISTER = 0x20;
 constexpr uint16_t compare_register[4] = {0x22, 0x23, 0x26, 0x27};
@@ -124,10 +138,10 @@ inline void step_timer(TimerInputs in, uint8_t run, uint32_t cycles)
     timer_matched<t>();
 }
 
+// The four timers (not the line clock) after `cycles` more clocks.
 template <Span span>
 void advance_timers(TimerInputs in, uint32_t cycles)
 {
-    line_cycles += cycles;
     // Stopped timers keep accumulating but neither tick nor compare.
     const uint8_t run = in.io[0];
     if ((run & 0x0F) == 0) {
@@ -193,22 +207,45 @@ uint32_t clocks_to_next_change(uint32_t line_end)
     return next;
 }
 
-// Clocks to the next thing the rest of the machine sees: a line end (the
-// earlier of the two timing models') or a compare match. The one-clock-per-
-// state model drops the clocks past each tick, which depend on the step that
-// ticks, so there every tick is caught up.
-uint32_t clocks_to_next_seen()
+// After the timers caught up (none lagging): how far they can lag from now,
+// under the hardware model. The one-clock-per-state model drops the clocks
+// past each tick, which depend on the step that ticks, so there every tick is
+// caught up and the timers never lag; nor do they in the step-by-step order.
+void plan_timers()
 {
-    if (!hardware_timing()) return clocks_to_next_change(LINE_CLOCKS);
-    uint32_t next = clocks_to_line_end(LINE_CLOCKS);
+    timers_match_at = 0;
+    if (timers_step_by_step || !hardware_timing()) return;
     const uint8_t run = internal_ram[TIMER_RUN_REGISTER];
+    uint32_t next = UINT32_MAX;
+    timers_step_limit = UINT32_MAX;
     if (run & 0x0F) {
+        timers_step_limit = SHORTEST_TICK;
         next = clocks_to_match<0>(run, next);
         next = clocks_to_match<1>(run, next);
         next = clocks_to_match<2>(run, next);
         next = clocks_to_match<3>(run, next);
+        // Timer 0's line clock ticks by the line it is in: it catches up at each line end.
+        if ((run & 1) && (internal_ram[select_register[0]] & 3) == 0) next = std::min(next, clocks_to_line_end(LINE_CLOCKS));
     }
-    return next;
+    timers_match_at = next;
+}
+
+// Clocks to the next thing the rest of the machine sees: a line end (the
+// earlier of the two timing models') or, under the hardware model, a compare
+// match of a lagging timer; under the other model every tick.
+uint32_t clocks_to_next_seen()
+{
+    if (!hardware_timing()) return clocks_to_next_change(LINE_CLOCKS);
+    const uint32_t line_end = clocks_to_line_end(LINE_CLOCKS);
+    const uint32_t match = timers_match_at > timers_behind ? timers_match_at - timers_behind : 0;
+    return std::min(line_end, match);
+}
+
+// Did a register the timers read (0x20-0x28) change since the last catch-up?
+bool timer_registers_moved()
+{
+    const TimerWatch w = timer_watch_now();
+    return ((w.low ^ timer_watch.low) | (w.high ^ timer_watch.high)) != 0;
 }
 
 // The inputs the gathered steps ran with.
@@ -226,7 +263,7 @@ SeenInputs seen_inputs()
     return s;
 }
 
-// Adds the gathered clocks of the steps before the current one.
+// Adds the gathered clocks of the steps before the current one to the timers.
 void advance_gathered(uint32_t clocks)
 {
     if (clocks == 0) return;
@@ -234,22 +271,14 @@ void advance_gathered(uint32_t clocks)
     advance_timers<Span::STEPS>(seen.inputs(), clocks);
 }
 
-void end_line()
-{
-    if (hardware_timing()) {
-        if (line_cycles < LINE_CLOCKS) return;
-        line_cycles -= LINE_CLOCKS;
-    } else {
-        if (line_cycles < SIMPLE_LINE_END) return;
-        line_cycles = 0; // the clocks past the line end are dropped
-    }
+// Lines 0-151 end by drawing (out of line: most line ends draw nothing, and
+// then stay a few instructions).
+[[gnu::noinline]] void draw_line() { render_scanline(); }
 
-    const uint8_t line = internal_ram[RASTER_LINE_REGISTER];
-    if (line < LINES_DRAWN) {
-        render_scanline();
-        internal_ram[RASTER_LINE_REGISTER] = uint8_t(line + 1);
-        return;
-    }
+// The end of a line from 152 on: the vertical blank and its interrupt at 152,
+// the wrap to line 0 after 199.
+[[gnu::noinline]] void end_blanking_line(uint8_t line)
+{
     if (line == LINES_DRAWN) {
         ++vblank_frames;
         internal_ram[VIDEO_STATUS_REGISTER] = 0x40;
@@ -269,6 +298,25 @@ void end_line()
     }
 }
 
+inline void end_line()
+{
+    if (hardware_timing()) {
+        if (line_cycles < LINE_CLOCKS) return;
+        line_cycles -= LINE_CLOCKS;
+    } else {
+        if (line_cycles < SIMPLE_LINE_END) return;
+        line_cycles = 0; // the clocks past the line end are dropped
+    }
+
+    const uint8_t line = internal_ram[RASTER_LINE_REGISTER];
+    if (line < LINES_DRAWN) {
+        draw_line();
+        internal_ram[RASTER_LINE_REGISTER] = uint8_t(line + 1);
+        return;
+    }
+    end_blanking_line(line);
+}
+
 } // namespace
 
 void timers_reset()
@@ -280,39 +328,68 @@ void timers_reset()
     }
     timer_clocks_pending = 0;
     timer_clocks_quiet = 0;
+    timers_behind = 0;
+    timers_match_at = 0;
 }
 
 void timers_catch_up(uint32_t clocks)
 {
-    // The steps before this one ran with the registers of the last catch-up
-    // and reach no match and no line end; this one acts as in the step-by-step
-    // order, on the registers it leaves.
+    // The line clock takes the gathered steps now. The timers take them too
+    // unless they can lag on: the same registers as the steps they lag by,
+    // none of those steps longer than the others, and no match yet.
     const uint32_t gathered = timer_clocks_pending;
     timer_clocks_pending = 0;
-    if (clocks <= SHORTEST_TICK && !timer_watch_moved()) {
-        // The same registers throughout, and this step no longer than the
-        // others: all of them at once.
-        advance_timers<Span::STEPS>(live_inputs(), gathered);
+    line_cycles += gathered;
+    const uint32_t behind = timers_behind + gathered;
+    if (behind < timers_match_at && clocks <= timers_step_limit && !timer_watch_moved()) [[likely]] {
+        timers_behind = behind;
+        const uint64_t frames = vblank_frames;
+        end_line();
+        // The vertical blank's interrupt push or micro-DMA transfer can store
+        // to the registers: the lagging steps ran with the old ones.
+        if (vblank_frames != frames && timer_registers_moved()) {
+            timers_behind = 0;
+            advance_gathered(behind);
+            timer_watch = timer_watch_now();
+            plan_timers();
+        } else {
+            timer_watch.line = internal_ram[RASTER_LINE_REGISTER];
+        }
     } else {
-        advance_gathered(gathered - clocks);
+        // The steps before this one ran with the registers of the last
+        // catch-up and reach no match; this one acts as in the step-by-step
+        // order, on the registers it leaves (a match's micro-DMA transfer can
+        // store to them for the timers after it).
+        timers_behind = 0;
+        advance_gathered(behind - clocks);
         advance_timers<Span::STEP>(live_inputs(), clocks);
+        end_line();
+        timer_watch = timer_watch_now();
+        plan_timers();
     }
-    end_line();
-    // What the timers and lines read from now on, and how long nothing is seen.
-    // Gathered steps must each be no longer than a tick (128 clocks, 64 states;
-    // an instruction costs at most 16 states and a few bus extras, a halted
-    // step ends at the next tick), but a micro-DMA transfer charges its states
-    // to the next step, so that step catches up alone.
-    timer_watch = timer_watch_now();
+    // How long nothing is seen. Gathered steps must each be no longer than a
+    // tick (128 clocks, 64 states; an instruction costs at most 16 states and
+    // a few bus extras, a halted step ends at the next tick), but a micro-DMA
+    // transfer charges its states to the next step, so that step catches up
+    // alone. While micro-DMA work waits for the mask every step catches up
+    // and offers it, after the timers and lines as the step's end orders it.
     timer_clocks_quiet = (timers_step_by_step || dma_states != 0) ? 0 : clocks_to_next_seen();
+    if (micro_dma_waiting()) [[unlikely]] {
+        micro_dma_offer();
+        if (micro_dma_waiting()) timer_clocks_quiet = 0;
+    }
 }
 
 void timers_settle()
 {
     const uint32_t clocks = timer_clocks_pending;
-    if (clocks == 0) return;
+    const uint32_t behind = timers_behind + clocks;
+    if (behind == 0) return;
     timer_clocks_pending = 0;
-    advance_gathered(clocks);
+    timers_behind = 0;
+    line_cycles += clocks;
+    advance_gathered(behind);
+    timers_match_at = timers_match_at > behind ? timers_match_at - behind : 0;
     timer_clocks_quiet = timer_clocks_quiet > clocks ? timer_clocks_quiet - clocks : 0;
 }
 
@@ -321,14 +398,17 @@ void timers_run_written()
     timers_settle();
     for (int t = 0; t < 4; ++t)
         if (!(internal_ram[TIMER_RUN_REGISTER] & (1 << t))) timer_count[t] = 0;
+    timers_match_at = 0;
 }
 
 void timers_advance(uint32_t cycles)
 {
     // The clocks gathered by emulate_step first; the next step compares afresh.
     timers_settle();
+    line_cycles += cycles;
     advance_timers<Span::STEP>(live_inputs(), cycles);
     timer_clocks_quiet = 0;
+    timers_match_at = 0;
 }
 
 void scanline_advance()
@@ -336,6 +416,7 @@ void scanline_advance()
     timers_settle();
     end_line();
     timer_clocks_quiet = 0;
+    timers_match_at = 0;
 }
 
 uint32_t clocks_to_next_event()
@@ -348,4 +429,6 @@ void timers_state_loaded()
 {
     timer_clocks_pending = 0;
     timer_clocks_quiet = 0;
+    timers_behind = 0;
+    timers_match_at = 0;
 }

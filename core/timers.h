@@ -25,8 +25,12 @@
 // the path without side effects). The ticks in between are not seen by
 // anything (software cannot read the up-counters), so timers_catch_up adds the
 // clocks of those steps at once, ticking several times, and then the step that
-// acts as the step-by-step order would. Readers of the counters and
-// accumulators (save states) call timers_settle first.
+// acts as the step-by-step order would. At a line end before any timer's match
+// the four timers are not advanced at all: they lag on (by the clocks of steps
+// that ran with the same registers) until a match, a register change or a
+// reader. Readers of the counters and accumulators (save states) call
+// timers_settle first. While micro-DMA work waits for the interrupt mask every
+// step catches up, and the catch-up offers it (core/micro_dma.h).
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -52,7 +56,8 @@ extern bool timers_step_by_step;
 
 // The registers the timers and the line clock read: 0x20-0x27, 0x21-0x28
 // (two overlapping words cover the nine bytes) and the raster line, as they
-// were at the last catch-up: the values the gathered steps ran with.
+// were at the last catch-up: the values the gathered steps (and the steps the
+// timers lag by) ran with.
 struct TimerWatch {
     uint64_t low, high;
     uint8_t line;
@@ -83,8 +88,9 @@ inline void timers_step(uint32_t clocks)
 }
 // After a store to 0x20-0x28 (memory/memory.cpp): the step catches up.
 inline void timers_registers_written() { timer_clocks_quiet = 0; }
-// Adds the gathered clocks to line_cycles and the timers (none of them reaches
-// a match or a line end there); for readers of those, e.g. a save state.
+// Adds the gathered clocks to line_cycles and the timers, and the clocks the
+// timers lag by to them (none of them reaches a match or a line end there);
+// for readers of those, e.g. a save state.
 void timers_settle();
 // After a write to the run register 0x20 (memory/memory.cpp): the steps before
 // ran with the timers it stopped, whose counters it then clears.

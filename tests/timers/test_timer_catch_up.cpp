@@ -94,9 +94,12 @@ protected:
 
 // Steps of random lengths up to 128 clocks (a tick at the fastest clock
 // select), with random writes to the timers' registers, the raster line and the
-// start vectors of two micro-DMA channels in between, run as the machine's step
-// end does. Records each interrupt entry (step, handler, stack depth) and, now
-// and then, the timers, lines and channels.
+// start vectors of three micro-DMA channels in between (one of them stores to
+// the timers' clock select), random interrupt masks (7 holds the transfers
+// back) and now and then a stack over the timers' registers for the next
+// interrupt's push, run as the machine's step end does. Records each interrupt entry
+// (step, handler, stack depth) and, now and then, the timers, lines and
+// channels.
 struct RandomRun {
     std::vector<uint64_t> entries;
     std::vector<uint64_t> states;
@@ -122,10 +125,20 @@ RandomRun run_random(uint32_t seed, bool step_by_step)
     // 128 clocks, longer than a tick), channel 1 only counts.
     dma_channels[0] = {0x5001, 0x5201, 300, 0x12};
     dma_channels[1] = {0x5100, 0, 0, 0x14};
+    // Channel 2 copies bytes of a table to timers 2 and 3's clock select.
+    dma_channels[2] = {0x5400, 0x28, 0, 0x08};
+    std::mt19937 rng(seed);
+    for (uint32_t a = 0x5400; a < 0x6000; ++a) internal_ram[a] = uint8_t(rng() & 0x0F);
     const uint32_t to_clocks = hardware_timing() ? 2 : 1;
 
-    std::mt19937 rng(seed);
-    constexpr uint32_t targets[] = {0x20, 0x22, 0x23, 0x24, 0x26, 0x27, 0x28, 0x8009, 0x7C, 0x7D};
+    // 0 stands for an interrupt mask for a few hundred steps, set again after
+    // each entry, and 1 for
+    // the stack pointer at 0x2A, where the next entry pushes PC and SR over
+    // 0x24-0x29.
+    constexpr uint32_t targets[] = {0x20, 0x22, 0x23, 0x24, 0x26, 0x27, 0x28, 0x8009, 0x7C, 0x7D, 0x7E, 0, 1};
+    constexpr int masks[] = {3, 5, 7};
+    int mask = 0;
+    uint32_t mask_steps = 0;
     constexpr uint8_t sources[] = {0x00, 0x0B, 0x10, 0x11, 0x12, 0x13};
     for (uint64_t step = 0; step < 200000; ++step) {
         if (rng() % 256 == 0) {
@@ -133,8 +146,16 @@ RandomRun run_random(uint32_t seed, bool step_by_step)
             uint8_t v = uint8_t(rng());
             if (a == 0x20) v |= 0x80;
             if (a >= 0x22 && a != 0x24 && a != 0x28) v &= 0x0F; // compare values that are reached
-            if (a == 0x7C || a == 0x7D) v = sources[rng() % std::size(sources)];
-            write_byte(a, v);
+            if (a >= 0x7C && a <= 0x7F) v = sources[rng() % std::size(sources)];
+            if (a == 0) {
+                mask = masks[rng() % std::size(masks)];
+                mask_steps = 1 + rng() % 512;
+                set_IFF(mask);
+            } else if (a == 1) {
+                if (rng() % 4 == 0) set_XSP(0x2A); // rarely: it stops timers 2 and 3
+            } else {
+                write_byte(a, v);
+            }
         }
         // As the machine's step end: the transfers' states go to the next step.
         const uint32_t clocks = (1 + rng() % 64) * to_clocks + dma_states * to_clocks;
@@ -142,11 +163,14 @@ RandomRun run_random(uint32_t seed, bool step_by_step)
         total_cycles += clocks;
         if (total_cycles >= z80_slice_due) z80_run_to_now();
         timers_step(clocks);
-        if (micro_dma_waiting()) micro_dma_offer();
         if (regs.PC != IDLE_PC) {
             run.entries.push_back(step << 24 | uint64_t(regs.PC - handler(0)) << 8 | (STACK - XSP()));
             regs.PC = IDLE_PC;
             set_XSP(STACK);
+            set_IFF(mask);
+        }
+        if (mask_steps != 0 && --mask_steps == 0) {
+            mask = 0;
             set_IFF(0);
         }
         if (step % 1000 == 999) {

@@ -103,20 +103,15 @@ inline void record_history_repeated(uint32_t k, uint32_t& in_a_row)
     history_recorded += k;
 }
 
-// Clocks the steps can take from now without any of them reaching an event of
-// finish_step: the Z80's next slice or the timers' catch-up. 0 when micro-DMA
-// work waits, its states are still to be charged, the raster line changed
-// (stores to the timers' registers end the quiet time themselves) or the
-// sentinel is hit, as the next step then has its own work.
-inline uint32_t clocks_without_events()
+// Whether the next step's finish_step has only the Z80's slice and the timers'
+// catch-up to look at, neither of them due yet: no micro-DMA work waits, its
+// states are charged, the raster line is the timers' (stores to the timers'
+// registers end the quiet time themselves) and the sentinel is not hit.
+inline bool events_clear()
 {
-    if ((dma_states | uint32_t(micro_dma_waiting()) | uint32_t(internal_ram[RASTER_LINE_REGISTER] ^ timer_watch.line) |
-         (register_sentinel ^ REGISTER_SENTINEL_VALUE)) != 0)
-        return 0;
-    if (z80_slice_due <= total_cycles || timer_clocks_quiet <= timer_clocks_pending) return 0;
-    const uint64_t z80 = z80_slice_due - total_cycles - 1;
-    const uint32_t timers = timer_clocks_quiet - timer_clocks_pending - 1;
-    return z80 < timers ? uint32_t(z80) : timers;
+    return (dma_states | uint32_t(micro_dma_waiting()) | uint32_t(internal_ram[RASTER_LINE_REGISTER] ^ timer_watch.line) |
+            (register_sentinel ^ REGISTER_SENTINEL_VALUE)) == 0 &&
+           z80_slice_due > total_cycles && timer_clocks_quiet > timer_clocks_pending;
 }
 
 // Whether a run of a block transfer's elements goes on: PC still on it, the
@@ -163,23 +158,40 @@ inline bool block_transfer_goes_on(uint64_t frames)
         // free / element_clocks as a multiplication, exact for free < 2^16.
         const uint64_t reciprocal = ((uint64_t(1) << 32) + element_clocks - 1) / element_clocks;
         do {
-            uint32_t k = 1;
-            const uint32_t free = clocks_without_events();
-            if (free != 0) {
-                const uint32_t quiet_elements =
-                    free < 0x10000 ? uint32_t((free * reciprocal) >> 32) : free / element_clocks;
-                k = quiet_elements < plan.elements ? quiet_elements + 1 : plan.elements;
-            }
-            record_history_repeated(k, in_a_row);
-            block_transfer_run(plan, k);
-            const uint32_t quiet_clocks = (k - 1) * element_clocks;
-            timer_clocks_pending += quiet_clocks;
-            if (free != 0) {
-                // No micro-DMA states to charge: the k-th element's clocks are the others'.
-                total_cycles += quiet_clocks;
-                step_events(element_clocks);
-            } else {
+            if (!events_clear()) {
+                record_history_repeated(1, in_a_row);
+                block_transfer_run(plan, 1);
                 finish_step(7);
+                continue;
+            }
+            // The elements up to the timers' next event (the last of them meets
+            // it), with the Z80's slices at the elements that reach them. A slice
+            // changes nothing the timers, micro-DMA or the sentinel watch (the Z80
+            // writes its RAM, 0xBC and the sound chip), so between slices only the
+            // run's own conditions are checked again.
+            const uint32_t timers = timer_clocks_quiet - timer_clocks_pending - 1;
+            const uint32_t timers_elements = timers < 0x10000 ? uint32_t((timers * reciprocal) >> 32) : timers / element_clocks;
+            uint32_t window = timers_elements < plan.elements ? timers_elements + 1 : plan.elements;
+            for (;;) {
+                const uint64_t z80 = z80_slice_due - total_cycles - 1;
+                const uint64_t z80_elements = z80 < 0x10000 ? (z80 * reciprocal) >> 32 : z80 / element_clocks;
+                const uint32_t k = z80_elements < window ? uint32_t(z80_elements) + 1 : window;
+                record_history_repeated(k, in_a_row);
+                block_transfer_run(plan, k);
+                const uint32_t quiet_clocks = (k - 1) * element_clocks;
+                timer_clocks_pending += quiet_clocks;
+                total_cycles += quiet_clocks;
+                window -= k;
+                if (window == 0) {
+                    // No micro-DMA states to charge: the k-th element's clocks are the others'.
+                    step_events(element_clocks);
+                    break;
+                }
+                // The k-th element reaches the Z80's slice, not the timers' event.
+                total_cycles += element_clocks;
+                z80_run_to_now();
+                timer_clocks_pending += element_clocks;
+                if (!block_transfer_goes_on(frames)) break;
             }
         } while (plan.elements != 0 && block_transfer_plan_holds(plan) && block_transfer_goes_on(frames));
     }

@@ -86,11 +86,13 @@ inline uint8_t* bank_long_ptr(int r)
     return &regs.bytes[bank_long_offset[RFP()][r & 7]];
 }
 // byte r: 0 W 1 A 2 B 3 C 4 D 5 E 6 H 7 L (all of the current bank).
-inline uint8_t* bank_byte_ptr(int r)
-{
-    static constexpr uint8_t offset[8] = {1, 0, 5, 4, 9, 8, 13, 12};
-    return &regs.bytes[RFP() * 16 + offset[r & 7]];
-}
+inline constexpr uint8_t bank_byte_offset[4][8] = {
+    {1, 0, 5, 4, 9, 8, 13, 12},
+    {17, 16, 21, 20, 25, 24, 29, 28},
+    {33, 32, 37, 36, 41, 40, 45, 44},
+    {49, 48, 53, 52, 57, 56, 61, 60},
+};
+inline uint8_t* bank_byte_ptr(int r) { return &regs.bytes[bank_byte_offset[RFP()][r & 7]]; }
 inline uint32_t read_reg_long(int r) { return load32(bank_long_ptr(r)); }
 inline uint16_t read_reg_word(int r) { return load16(bank_long_ptr(r)); }
 inline uint8_t read_reg_byte(int r) { return *bank_byte_ptr(r); }

@@ -13,38 +13,29 @@ uint8_t fetch_byte_paged()
     return b;
 }
 
-uint16_t fetch_word_paged()
-{
-    const uint32_t pc = regs.PC;
-    uint16_t w;
-    // As read_word reads a read page (its storage runs on past the page's end).
-    const uint8_t* page = pc < 0x1000000 ? read_pages[pc >> 16] : nullptr;
-    if (page != nullptr) {
-        std::memcpy(&w, page + (pc & 0xFFFF), 2);
-    } else {
-        const uint32_t extra = bus_extra_states;
-        w = read_word(pc);
-        bus_extra_states = extra;
-    }
-    regs.PC = pc + 2;
-    record_instruction_byte(uint8_t(w));
-    record_instruction_byte(uint8_t(w >> 8));
-    return w;
-}
+namespace {
 
-uint32_t fetch_long_paged()
+// A word or long at PC as the data path reads it: straight from a read page (its
+// storage runs on past the page's end), otherwise through the address map
+// without charging its bus states (instruction fetch costs none extra).
+template<typename Value, Value (*read)(uint32_t)> Value fetch_value_paged()
 {
     const uint32_t pc = regs.PC;
-    uint32_t v;
+    Value v;
     const uint8_t* page = pc < 0x1000000 ? read_pages[pc >> 16] : nullptr;
     if (page != nullptr) {
-        std::memcpy(&v, page + (pc & 0xFFFF), 4);
+        std::memcpy(&v, page + (pc & 0xFFFF), sizeof v);
     } else {
         const uint32_t extra = bus_extra_states;
-        v = read_long(pc);
+        v = read(pc);
         bus_extra_states = extra;
     }
-    regs.PC = pc + 4;
-    for (int i = 0; i < 4; ++i) record_instruction_byte(uint8_t(v >> (8 * i)));
+    regs.PC = pc + sizeof v;
+    for (unsigned i = 0; i < sizeof v; ++i) record_instruction_byte(uint8_t(v >> (8 * i)));
     return v;
 }
+
+} // namespace
+
+uint16_t fetch_word_paged() { return fetch_value_paged<uint16_t, read_word>(); }
+uint32_t fetch_long_paged() { return fetch_value_paged<uint32_t, read_long>(); }

@@ -51,16 +51,24 @@ uint8_t fetch_byte_paged();
 uint16_t fetch_word_paged();
 uint32_t fetch_long_paged();
 
+// The instruction's next Size bytes from its window: PC moves past them and
+// they are recorded (little-endian, as the CPU reads operands).
+template<int Size> [[gnu::always_inline]] inline uint32_t take_from_window(const uint8_t* w)
+{
+    const uint8_t n = instruction_byte_count;
+    uint32_t v = 0;
+    std::memcpy(&v, w + n, Size);
+    regs.PC += Size;
+    std::memcpy(&instruction_bytes[n], &v, Size);
+    instruction_byte_count = uint8_t(n + Size);
+    return v;
+}
+
 [[gnu::always_inline]] inline uint8_t fetch_byte()
 {
     const uint8_t* const w = instruction_window;
     if (w == nullptr) [[unlikely]] return fetch_byte_paged();
-    const uint8_t n = instruction_byte_count;
-    const uint8_t b = w[n];
-    regs.PC += 1;
-    instruction_bytes[n] = b;
-    instruction_byte_count = uint8_t(n + 1);
-    return b;
+    return uint8_t(take_from_window<1>(w));
 }
 
 // Instruction fetch costs no extra bus states (memory/bus_timing.h): the
@@ -69,13 +77,7 @@ uint32_t fetch_long_paged();
 {
     const uint8_t* const w = instruction_window;
     if (w == nullptr) [[unlikely]] return fetch_word_paged();
-    const uint8_t n = instruction_byte_count;
-    uint16_t v;
-    std::memcpy(&v, w + n, 2);
-    regs.PC += 2;
-    std::memcpy(&instruction_bytes[n], &v, 2);
-    instruction_byte_count = uint8_t(n + 2);
-    return v;
+    return uint16_t(take_from_window<2>(w));
 }
 
 // A word at PC, then a byte at PC + 2.
@@ -87,13 +89,7 @@ uint32_t fetch_long_paged();
         const uint32_t high = fetch_byte_paged();
         return high << 16 | low;
     }
-    const uint8_t n = instruction_byte_count;
-    uint32_t v = 0;
-    std::memcpy(&v, w + n, 3);
-    regs.PC += 3;
-    std::memcpy(&instruction_bytes[n], &v, 3);
-    instruction_byte_count = uint8_t(n + 3);
-    return v;
+    return take_from_window<3>(w);
 }
 
 // Two bytes, each as fetch_byte reads it (unlike fetch_word's, the second byte's
@@ -105,24 +101,12 @@ uint32_t fetch_long_paged();
         const uint16_t first = fetch_byte_paged();
         return uint16_t(fetch_byte_paged() << 8 | first);
     }
-    const uint8_t n = instruction_byte_count;
-    uint16_t v;
-    std::memcpy(&v, w + n, 2);
-    regs.PC += 2;
-    std::memcpy(&instruction_bytes[n], &v, 2);
-    instruction_byte_count = uint8_t(n + 2);
-    return v;
+    return uint16_t(take_from_window<2>(w));
 }
 
 [[gnu::always_inline]] inline uint32_t fetch_long()
 {
     const uint8_t* const w = instruction_window;
     if (w == nullptr) [[unlikely]] return fetch_long_paged();
-    const uint8_t n = instruction_byte_count;
-    uint32_t v;
-    std::memcpy(&v, w + n, 4);
-    regs.PC += 4;
-    std::memcpy(&instruction_bytes[n], &v, 4);
-    instruction_byte_count = uint8_t(n + 4);
-    return v;
+    return take_from_window<4>(w);
 }

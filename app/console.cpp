@@ -23,6 +23,7 @@
 #include "memory/memory.h"
 #include "resources/debugger_dialog.h"
 #include "video/renderer.h"
+#include "sound/z80_slice.h"
 #include "sound/z80core.h"
 
 namespace {
@@ -520,6 +521,8 @@ ConsoleResult Console::execute(std::string_view line)
     const Args args = split_words(line);
     // Other white space (vertical tab, form feed) still makes a blank line.
     if (args.empty()) return ConsoleResult::Ok;
+    // Commands look at and change the machine: the Z80 runs the time it owes first.
+    z80_catch_up();
     // The rest of the line after the command name, for commands that take a path.
     std::string_view rest;
     const size_t name_end = line.find_first_of(" \t");

@@ -73,8 +73,8 @@ namespace {
 [[gnu::always_inline]] inline void step_events(uint32_t clocks)
 {
     total_cycles += clocks;
-    // The Z80 catches up before this step's events, as it would running clock by clock.
-    if (total_cycles >= z80_slice_due) z80_run_to_now();
+    // The Z80's slice comes before this step's events, as it would running clock by clock.
+    if (total_cycles >= z80_slice_due) z80_slice_reached();
     timers_step(clocks); // also offers the micro-DMA work that waits for the mask
 
     if (register_sentinel != REGISTER_SENTINEL_VALUE)
@@ -189,7 +189,7 @@ inline bool block_transfer_goes_on(uint64_t frames)
                 }
                 // The k-th element reaches the Z80's slice, not the timers' event.
                 total_cycles += element_clocks;
-                z80_run_to_now();
+                z80_slice_reached();
                 timer_clocks_pending += element_clocks;
                 if (!block_transfer_goes_on(frames)) break;
             }

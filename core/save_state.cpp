@@ -69,6 +69,8 @@ void after_state_load()
     flash_save_needed();
     sound_state_loaded();
     timers_state_loaded();
+    // The loaded Z80 is where its clock says; it owes nothing.
+    z80_owes = false;
     // The picture loaded is shown whole, whatever lines the frame before had left out.
     frame_lines_missing = false;
 }
@@ -79,6 +81,7 @@ void save_state(std::vector<uint8_t>& out)
 {
     // The clocks the timers have gathered go into the blocks as they would have step by step.
     timers_settle();
+    z80_catch_up();
     out.clear();
     out.insert(out.end(), STATE_MAGIC, STATE_MAGIC + sizeof STATE_MAGIC);
     put32(out, STATE_VERSION);

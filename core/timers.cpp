@@ -281,6 +281,8 @@ void advance_gathered(uint32_t clocks)
 {
     if (line == LINES_DRAWN) {
         ++vblank_frames;
+        // Whoever looks at the machine at a frame's end finds the Z80 in step.
+        z80_catch_up();
         internal_ram[VIDEO_STATUS_REGISTER] = 0x40;
         // A mask above 5 hides the whole vertical blank: no interrupt, and the
         // frame is not shown either.

@@ -93,7 +93,7 @@ bool block_transfer_next_element(uint32_t& states)
     if (!ram_fast_write(to, bytes)) return false;
     const uint8_t* in;
     uint32_t extra = 0;
-    if (ram_fast_read(from)) {
+    if (ram_fast_read(from, bytes)) {
         in = &internal_ram[from];
         if (word) extra = bus_extra_table[0][1][from & 1];
     } else {
@@ -138,6 +138,14 @@ inline uint32_t elements_within(uint32_t a, int d, uint32_t lo, uint32_t hi)
     return d > 0 ? (hi - a) / uint32_t(d) + 1 : (a - lo) / uint32_t(-d) + 1;
 }
 
+// Narrows [lo, hi], the first addresses a run's elements may have, to the side
+// of [first, last] that the element of `bytes` bytes at a lies on (it lies clear).
+inline void keep_apart(uint32_t a, uint32_t bytes, uint32_t first, uint32_t last, uint32_t& lo, uint32_t& hi)
+{
+    if (a + bytes - 1 < first) hi = std::min(hi, first - bytes);
+    else lo = std::max(lo, last + 1);
+}
+
 // memcpy of n bytes that do not overlap, inline for the short copies of most
 // runs (between two Z80 slices): a call and the registers it saves cost more.
 // Two copies that may overlap in the middle cover each span of sizes.
@@ -173,25 +181,26 @@ bool block_transfer_plan(BlockTransferPlan& plan)
     const uint32_t bytes = word ? 2 : 1;
     const int d = direction * int(bytes);
 
-    // Every element of the run writes fast RAM away from the raster line register,
-    // which the timers watch: [0x100, 0x8009) or (0x8009, 0xC000).
+    // Every element of the run writes fast RAM away from the Z80's RAM and the
+    // raster line register, which the timers watch: [0x100, 0x7000),
+    // [0x8000, 0x8009) or (0x8009, 0xC000).
     if (!ram_fast_write(to, bytes)) return false;
+    if (!(to + bytes - 1 < RASTER_LINE_REGISTER || to > RASTER_LINE_REGISTER)) return false;
     uint32_t to_lo = 0x100, to_hi = INTERNAL_RAM_SIZE - bytes;
-    if (to + bytes - 1 < RASTER_LINE_REGISTER) to_hi = RASTER_LINE_REGISTER - bytes;
-    else if (to > RASTER_LINE_REGISTER) to_lo = RASTER_LINE_REGISTER + 1;
-    else return false;
+    keep_apart(to, bytes, 0x7000, 0x7FFF, to_lo, to_hi);
+    keep_apart(to, bytes, RASTER_LINE_REGISTER, RASTER_LINE_REGISTER, to_lo, to_hi);
     uint32_t n = elements_within(to, d, to_lo, to_hi);
 
-    // ...and reads one region: fast RAM between the addresses with read side
-    // effects, or one read page. Each element then costs the same bus states.
+    // ...and reads one region: fast RAM away from the Z80's RAM and the pad
+    // register (whose read has effects), or one read page. Each element then
+    // costs the same bus states.
     const uint8_t* page = nullptr;
     uint32_t extra = 0;
-    if (ram_fast_read(from)) {
+    if (ram_fast_read(from, bytes)) {
         uint32_t lo = 0x100, hi = INTERNAL_RAM_SIZE - 1;
-        for (const uint32_t a : {0x6F82u, 0x70C3u, 0x70DEu}) {
-            if (from < a) hi = std::min(hi, a - 1);
-            else lo = std::max(lo, a + 1);
-        }
+        keep_apart(from, bytes, 0x7000, 0x7FFF, lo, hi);
+        // Read effects go by an access's first address.
+        keep_apart(from, 1, 0x6F82, 0x6F82, lo, hi);
         n = std::min(n, elements_within(from, d, lo, hi));
         if (word) extra = bus_extra_table[0][1][from & 1];
     } else {

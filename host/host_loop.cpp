@@ -13,6 +13,7 @@
 #include "host/player_commands.h"
 #include "host/window_title.h"
 #include "platform/platform.h"
+#include "sound/z80_slice.h"
 #include "video/renderer.h"
 
 int throttle = 1;
@@ -148,6 +149,9 @@ int run_host_loop()
             if (presented_frames != frames_before || vblank_frames != frame_ends_before) break;
         }
         if (vblank_frames != frame_ends_before) frames.choose(platform::time_us());
+        // What follows (cheats, viewers, the window's events) may look at or
+        // change the Z80's RAM: the Z80 runs the time it owes first.
+        z80_catch_up();
         // Cheats hold their values: after every slice, so at least once a frame
         // (a slice ends at each presented frame), presented or not.
         apply_cheats();

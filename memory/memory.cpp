@@ -121,9 +121,16 @@ void write_side_effects(uint32_t a)
     }
 }
 
+// Whether an access of `bytes` bytes at a meets what the Z80 shares: its RAM or 0xBC.
+bool meets_z80(uint32_t a, uint32_t bytes)
+{
+    return !clear_of_sound_ram(a, bytes) || (a <= Z80_COMM && a + bytes > Z80_COMM);
+}
+
 void write_value(uint32_t a, uint32_t value, uint32_t bytes)
 {
     if (watch_armed) machine_hooks.memory_watch(a, int(bytes), value, WATCHED_WRITE);
+    if (meets_z80(a, bytes)) z80_catch_up();
     const Location loc = translate_write(a);
     if (loc.cartridge_sink) {
         log_cartridge_store(a, value, bytes * 2);
@@ -145,6 +152,7 @@ T read_value(uint32_t a)
 {
     // A flash chip in a command mode answers its reads itself.
     if (!flash_reads_array(a)) return T(flash_read(a, sizeof(T)));
+    if (meets_z80(a, sizeof(T))) z80_catch_up();
     const uint8_t* p = translate_read(a);
     T v = 0;
     if (p) std::memcpy(&v, p, sizeof v);

@@ -47,15 +47,23 @@ extern uint32_t ram_fast_closed; // 0, or 0x80000000 while RAM is watched
 extern bool watch_armed;
 void set_ram_fast_path(bool open);
 
-// RAM addresses whose reads or writes have side effects all fall below 0x100
-// except these three read addresses.
-inline bool ram_fast_read(uint32_t a)
+// The Z80's RAM, 0x7000-0x7FFF, takes the slow path: the Z80 may owe time
+// (sound/z80_slice.h), and catches up before the main CPU reads or writes it.
+// True when `bytes` bytes from a stay clear of it.
+inline bool clear_of_sound_ram(uint32_t a, uint32_t bytes)
 {
-    return ((a - 0x100u) | ram_fast_closed) < INTERNAL_RAM_SIZE - 0x100u && a != 0x6F82 && a != 0x70C3 && a != 0x70DE;
+    return a - (0x7001u - bytes) > 0xFFEu + bytes;
+}
+
+// RAM addresses whose reads or writes have side effects all fall below 0x100
+// except the pad register 0x6F82 and two read addresses in the Z80's RAM.
+inline bool ram_fast_read(uint32_t a, uint32_t bytes = 1)
+{
+    return ((a - 0x100u) | ram_fast_closed) < INTERNAL_RAM_SIZE - 0x100u && clear_of_sound_ram(a, bytes) && a != 0x6F82;
 }
 inline bool ram_fast_write(uint32_t a, uint32_t bytes)
 {
-    return ((a - 0x100u) | ram_fast_closed) <= INTERNAL_RAM_SIZE - 0x100u - bytes;
+    return ((a - 0x100u) | ram_fast_closed) <= INTERNAL_RAM_SIZE - 0x100u - bytes && clear_of_sound_ram(a, bytes);
 }
 
 inline uint8_t read_byte(uint32_t a)
@@ -71,7 +79,7 @@ inline uint8_t read_byte(uint32_t a)
 inline uint16_t read_word(uint32_t a)
 {
     uint16_t v;
-    if (ram_fast_read(a)) {
+    if (ram_fast_read(a, 2)) {
         bus_extra_states += bus_extra_table[0][1][a & 1];
         std::memcpy(&v, &internal_ram[a], 2);
         return v;
@@ -85,7 +93,7 @@ inline uint16_t read_word(uint32_t a)
 inline uint32_t read_long(uint32_t a)
 {
     uint32_t v;
-    if (ram_fast_read(a)) {
+    if (ram_fast_read(a, 4)) {
         bus_extra_states += bus_extra_table[0][2][a & 1];
         std::memcpy(&v, &internal_ram[a], 4);
         return v;

@@ -7,10 +7,10 @@
 
 uint8_t pending_tone = 0;
 uint8_t pending_tone_low = 0;
+bool z80_shared_ram_watched = false;
 
 namespace {
 
-bool shared_ram_watched = false;
 
 void watched_shared_ram_write(uint16_t address, uint8_t value)
 {
@@ -78,7 +78,7 @@ void setup_z80_map()
     z80core_map_begin();
     z80core_map_fetch(0x0000, 0x0FFF, sound_ram);
     z80core_map_read(0x0000, 0x0FFF, sound_ram);
-    if (shared_ram_watched) z80core_map_write(0x0000, 0x0FFF, watched_shared_ram_write);
+    if (z80_shared_ram_watched) z80core_map_write(0x0000, 0x0FFF, watched_shared_ram_write);
     else z80core_map_write(0x0000, 0x0FFF, sound_ram);
     z80core_map_read(0x8000, 0x8000, z80_comm_read, z80_comm_peek);
     z80core_map_write(0x8000, 0x8000, z80_comm_write);
@@ -88,8 +88,8 @@ void setup_z80_map()
 
 void watch_z80_shared_ram(bool watched)
 {
-    if (watched == shared_ram_watched) return;
-    shared_ram_watched = watched;
+    if (watched == z80_shared_ram_watched) return;
+    z80_shared_ram_watched = watched;
     setup_z80_map();
 }
 

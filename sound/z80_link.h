@@ -25,6 +25,7 @@ void setup_z80_map();
 // Watchpoints on shared RAM: the Z80's writes to its 0x0000-0x0FFF then go through a
 // handler that reports them (main-CPU addresses) while watch_armed is set.
 void watch_z80_shared_ram(bool watched);
+extern bool z80_shared_ram_watched;
 // A write to Z80 0x4000 (noise) or 0x4001 (tone and volume registers).
 void sound_chip_write(uint16_t address, uint8_t value);
 

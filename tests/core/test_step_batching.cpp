@@ -23,6 +23,7 @@
 #include "core/save_state.h"
 #include "core/timers.h"
 #include "cpu/registers.h"
+#include "sound/z80_slice.h"
 #include "tools/assembler.h"
 
 namespace {
@@ -75,6 +76,7 @@ FramesRun run_until(const std::string& path, bool batching, const std::function<
     }
     step_batching = false;
     timers_settle();
+    z80_catch_up();
     for (size_t i = 0; i < state_block_count; ++i) {
         const StateBlock& b = state_blocks[i];
         const uint8_t* bytes = static_cast<const uint8_t*>(b.data);

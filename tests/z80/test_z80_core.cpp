@@ -167,11 +167,14 @@ TEST_F(Z80Core, MaskableInterruptInEachMode)
         EXPECT_EQ(z80.IFF1, 0);
         EXPECT_EQ(z80.IFF2, 0);
         EXPECT_EQ(z80.pending_cycles, c.cycles);
-        // The interrupt's cycles are added to the next run's budget.
-        const int used = z80core_run(10);
-        EXPECT_GE(used, int(10 + c.cycles));
-        EXPECT_LT(used, int(10 + c.cycles + 4));
+        // The entry's cycles are the first the next run uses: a budget of 10 goes on
+        // them alone, and the handler starts in the run after.
+        EXPECT_EQ(z80core_run(10), int(c.cycles));
+        EXPECT_EQ(z80.PC, c.entry);
         EXPECT_EQ(z80.pending_cycles, 0u);
+        const int used = z80core_run(10);
+        EXPECT_GE(used, 10);
+        EXPECT_NE(z80.PC, c.entry);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "memory/memory.h"
 #include "sound/z80_link.h"
 #include "sound/z80_map.h"
+#include "sound/z80_slice.h"
 #include "sound/z80core.h"
 #include "tests/support/machine_fixture.h"
 
@@ -171,16 +172,21 @@ TEST_F(Z80Link, WriteAtBaRaisesTheNmi)
 TEST_F(Z80Link, StepsRunTheZ80Only5555)
 {
     // INC A; JR -3: loops incrementing A.
+    // The Z80 may owe the steps' time (sound/z80_slice.h): it runs that before its
+    // registers are read.
     load_z80({0x3C, 0x18, 0xFD});
     for (int i = 0; i < 20; ++i) emulate_step();
+    z80_catch_up();
     EXPECT_EQ(z80.AF >> 8, 0);
     write_word(0xB8, 0x5555);
     for (int i = 0; i < 20; ++i) emulate_step();
+    z80_catch_up();
     EXPECT_GT(z80.AF >> 8, 0);
     // The write settles the Z80's time up to itself; from there on it is stopped.
     write_word(0xB8, 0xAAAA);
     const uint16_t a = z80.AF >> 8;
     for (int i = 0; i < 20; ++i) emulate_step();
+    z80_catch_up();
     EXPECT_EQ(z80.AF >> 8, a);
 }
 

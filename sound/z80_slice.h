@@ -20,18 +20,22 @@
 // runs it when the machine next meets it (z80_catch_up): a main-CPU access to
 // 0x7000-0x7FFF or 0xBC, a sound chip or DAC write, timer 3, the NMI, 0xB8, a
 // save state, the frame's end; and before the host loop, the console or a test
-// looks at it. Everything either CPU sees is the same:
-// the Z80 reads and writes only its RAM, 0xBC and the chip, and its
-// instructions run at the same clocks whether one run or many cover them (a
-// run overshoots its end by less than the 64 Z80 clocks between two slices, so
-// every slice would have run; sound/z80core.h). The two interpreters then take
-// turns a few times a frame instead of every few instructions.
+// looks at it. Everything either CPU sees is the same: the Z80 reads and writes
+// only its RAM, 0xBC and the chip, and it runs the same instructions at the
+// same clocks whether one run or many cover a stretch of time. A run overshoots
+// its end by less than the 64 Z80 clocks between two slices, so every slice
+// would have run, and a repeated block instruction costs the same R and clocks
+// wherever a run ends in it (sound/z80_ops_ed.inc); only a run that carries an
+// interrupt's entry cycles ends elsewhere, so that slice runs on time. The two
+// interpreters then take turns a few times a frame instead of every few
+// instructions.
 #pragma once
 #include <cstdint>
 
 #include "core/log.h"
 #include "core/machine.h"
 #include "sound/z80_link.h"
+#include "sound/z80core.h"
 
 // Clocks of the system clock per slice (64 Z80 clocks, about 21 us).
 constexpr uint64_t Z80_SLICE_CLOCKS = 128;
@@ -63,10 +67,12 @@ inline bool z80_lag_allowed() { return z80_may_lag && !filter_sound && !z80_shar
 
 // A step reached z80_slice_due: the Z80's slice runs now or is owed. It runs
 // now when 0xB8 no longer says what it said at the last slice (the time up to
-// here runs as it was, the new state holds from here on).
+// here runs as it was, the new state holds from here on), and after an
+// interrupt's entry, whose cycles are added to the next run's budget: that run
+// must end at this slice, as it would on time.
 inline void z80_slice_reached()
 {
-    if ((z80_enable() == 0x5555) == z80_running && z80_lag_allowed()) {
+    if ((z80_enable() == 0x5555) == z80_running && z80.pending_cycles == 0 && z80_lag_allowed()) {
         z80_owes = true;
         z80_owed_until = total_cycles;
         z80_slice_due = total_cycles + Z80_SLICE_CLOCKS;

@@ -88,13 +88,11 @@ int z80core_run(uint32_t budget)
 #include "sound/z80_dispatch.inc"
 
     // Far beyond any step's budget; keeps the count and its overshoot inside an int.
-    constexpr uint32_t max_budget = 0x7FFF0000;
-    const int started = int(budget > max_budget ? max_budget : budget);
-    // An interrupt taken since the last run: its entry takes the first of these clocks,
-    // and the handler's first instruction starts after them.
-    const int entry = int(z80.pending_cycles);
-    int rem = started - entry;
+    constexpr uint64_t max_budget = 0x7FFF0000;
+    const uint64_t asked = uint64_t(budget) + z80.pending_cycles;
+    const int started = int(asked > max_budget ? max_budget : asked);
     z80.pending_cycles = 0;
+    int rem = started;
     z80_in_run = true;
     z80_run_started = started;
     z80_run_remaining = rem;
@@ -114,8 +112,6 @@ int z80core_run(uint32_t budget)
         rem = (rem & 3) - 4;
         goto run_done;
     }
-    // The entry used the whole budget: the handler starts in the next run.
-    if (entry && rem <= 0) goto run_done;
     DISPATCH();
 
     // ------------------------------------------------------------------ 0x00-0x3F

@@ -1,8 +1,7 @@
 // The Z80 sound CPU: a threaded interpreter over a paged memory map (sound/z80_map.h).
 //
 //   z80core_reset();              // registers only; the map is kept
-//   z80core_run(cycles);          // instructions until the budget is used (at least one,
-//                                 // unless an interrupt's entry used it up)
+//   z80core_run(cycles);          // at least one instruction, then until the budget is used
 //   z80core_irq(0xFF); z80core_irq_release();   // a maskable pulse (timer 3)
 //
 // Public: z80core_reset, z80core_run, z80core_irq, z80core_irq_release, z80core_nmi,
@@ -37,7 +36,7 @@ struct Z80Registers {
     uint8_t irq_data;             // byte supplied with the last maskable request
     uint8_t irq_line;             // 1 while a maskable interrupt is requested
     uint8_t halted;
-    uint32_t pending_cycles;      // cycles of interrupts taken, the first the next run uses
+    uint32_t pending_cycles;      // cycles of interrupts taken, added to the next run
 };
 
 extern Z80Registers z80;
@@ -45,9 +44,8 @@ extern Z80Registers z80;
 constexpr uint8_t Z80_IFF_ENABLED = 4;
 
 void z80core_reset();
-// Runs for a budget of cycles, the first of them any pending interrupt's entry; returns
-// the cycles used, which may exceed the budget by the last instruction's overshoot (or
-// by what of an entry did not fit).
+// Runs for a budget of cycles (plus any pending interrupt cycles); returns the cycles
+// used, which may exceed the budget by the last instruction's overshoot.
 int z80core_run(uint32_t budget);
 void z80core_nmi();
 void z80core_irq(uint8_t data);

@@ -102,8 +102,9 @@ void expect_same_machine(const LagRun& lagging, const LagRun& in_step)
 // The main CPU writes a count to the Z80's RAM (a word across its first byte from
 // 0x6FFF, a block copy running into it, 0xBC) and reads back what the Z80 makes of it
 // (bytes, a long across the first byte, a block copy running into it), adding all it
-// reads into a sum in its own RAM. The Z80 loops from its NMI's entry, so that the word at 0x6FFF lands on no
-// code. Any access that met a Z80 owing time would change the sum.
+// reads into a sum in its own RAM. The Z80 loops from its NMI's entry, so that the
+// word at 0x6FFF lands on no code, and writes the chip with LDIR (the samples then
+// show each step's clock). Any access that met a Z80 owing time would change the sum.
 const char* const ping_pong_program = R"(
         .cartridge
         .start main
@@ -146,7 +147,11 @@ loop:   LD WA,(count)
         JR T,loop
 z80_code:
         .fill 0x66                      ; NOPs up to the NMI's entry
-        .db 0x3A, 0x00, 0x00            ; LD A,(0x0000)
+        .db 0x3E, 0x8F, 0x32, 0x01, 0x40, 0x32, 0x00, 0x40  ; tone 1's period: 0x8F, 0x03
+        .db 0x3E, 0x03, 0x32, 0x01, 0x40, 0x32, 0x00, 0x40  ; (LD A,n / LD (0x4001),A / LD (0x4000),A)
+        .db 0x3E, 0xAF, 0x32, 0x01, 0x40, 0x32, 0x00, 0x40  ; tone 2's: 0xAF, 0x05
+        .db 0x3E, 0x05, 0x32, 0x01, 0x40, 0x32, 0x00, 0x40
+        .db 0x3A, 0x00, 0x00            ; the loop: LD A,(0x0000)
         .db 0x32, 0x00, 0x01            ; LD (0x0100),A
         .db 0x21, 0x01, 0x01            ; LD HL,0x0101
         .db 0x34                        ; INC (HL)
@@ -156,7 +161,16 @@ z80_code:
         .db 0x32, 0x01, 0x00            ; LD (0x0001),A
         .db 0x3A, 0x04, 0x00            ; LD A,(0x0004)
         .db 0x32, 0x02, 0x01            ; LD (0x0102),A
-        .db 0x18, 0xE4                  ; JR back to 0x0066
+        .db 0x3A, 0x01, 0x01            ; LD A,(0x0101): the pass count
+        .db 0xE6, 0x0F, 0xF6, 0x90      ; AND 0x0F / OR 0x90: tone 1's attenuation
+        .db 0x32, 0x00, 0x02            ; LD (0x0200),A
+        .db 0xEE, 0x2F                  ; XOR 0x2F: tone 2's, the other way
+        .db 0x32, 0x01, 0x02            ; LD (0x0201),A
+        .db 0x21, 0x00, 0x02            ; LD HL,0x0200
+        .db 0x11, 0x00, 0x40            ; LD DE,0x4000
+        .db 0x01, 0x02, 0x00            ; LD BC,2
+        .db 0xED, 0xB0                  ; LDIR: both to the chip, one step each
+        .db 0x18, 0xCA                  ; JR back to the loop
 z80_end:
 )";
 

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "sound/z80_link.h"
 #include "sound/z80_map.h"
+#include "sound/z80_slice.h"
 #include "sound/z80core.h"
 
 namespace {
@@ -167,14 +171,11 @@ TEST_F(Z80Core, MaskableInterruptInEachMode)
         EXPECT_EQ(z80.IFF1, 0);
         EXPECT_EQ(z80.IFF2, 0);
         EXPECT_EQ(z80.pending_cycles, c.cycles);
-        // The entry's cycles are the first the next run uses: a budget of 10 goes on
-        // them alone, and the handler starts in the run after.
-        EXPECT_EQ(z80core_run(10), int(c.cycles));
-        EXPECT_EQ(z80.PC, c.entry);
-        EXPECT_EQ(z80.pending_cycles, 0u);
+        // The interrupt's cycles are added to the next run's budget.
         const int used = z80core_run(10);
-        EXPECT_GE(used, 10);
-        EXPECT_NE(z80.PC, c.entry);
+        EXPECT_GE(used, int(10 + c.cycles));
+        EXPECT_LT(used, int(10 + c.cycles + 4));
+        EXPECT_EQ(z80.pending_cycles, 0u);
     }
 }
 
@@ -446,3 +447,53 @@ TEST_F(Z80Core, FullRegionListIgnoresFurtherRegionsButKeepsTheCatchAll)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<uint64_t> write_clocks; // each write's clock and byte
+
+void note_write(uint16_t, uint8_t value) { write_clocks.push_back(z80_clock_now() << 8 | value); }
+
+// Runs the time up to `end` clocks in runs of the budgets given (in turn), keeping
+// the Z80's clock as the machine does; the writes' clocks and the registers after.
+std::pair<std::vector<uint64_t>, Z80Registers> run_cut(const std::vector<uint32_t>& budgets, uint64_t end)
+{
+    write_clocks.clear();
+    z80core_reset();
+    z80.SP = 0xF000;
+    z80_clock = 0;
+    for (size_t i = 0; z80_clock < end; ++i) {
+        const uint64_t left = end - z80_clock;
+        z80_clock += uint64_t(z80core_run(uint32_t(std::min<uint64_t>(left, budgets[i % budgets.size()]))));
+    }
+    return {write_clocks, z80};
+}
+
+} // namespace
+
+// The machine may run the Z80's time late and in fewer runs (sound/z80_slice.h): a
+// stretch of time must do the same however runs cut it. Block repeats are what a cut
+// can fall inside of: a repeat cut there is fetched again by the next run, and still
+// counts R and stamps each step's write as one run would.
+TEST_F(Z80Core, RepeatsCountTheSameHoweverRunsCutThem)
+{
+    z80core_map_begin();
+    z80core_map_fetch(0x0000, 0xFFFF, ram);
+    z80core_map_read(0x0000, 0xFFFF, ram);
+    z80core_map_write(0x0000, 0x7FFF, ram);
+    z80core_map_write(0x8000, 0x80FF, note_write);
+    z80core_map_end();
+    // LD HL,0100h; LD DE,8000h; LD BC,6; LDIR; LD HL,0100h; LD BC,5; CPIR; JR 0
+    load(0, {0x21, 0x00, 0x01, 0x11, 0x00, 0x80, 0x01, 0x06, 0x00, 0xED, 0xB0,
+             0x21, 0x00, 0x01, 0x01, 0x05, 0x00, 0xED, 0xB1, 0x18, 0xEB});
+    load(0x100, {1, 2, 3, 4, 5, 6});
+    const auto whole = run_cut({100000}, 20000);
+    ASSERT_GT(whole.first.size(), 300u);
+    for (const std::vector<uint32_t>& budgets : std::vector<std::vector<uint32_t>>{{1}, {7, 30, 2, 64, 13}, {21}, {64}}) {
+        const auto cut = run_cut(budgets, 20000);
+        EXPECT_EQ(cut.first, whole.first) << "budgets from " << budgets[0];
+        EXPECT_EQ(cut.second.R, whole.second.R) << "budgets from " << budgets[0];
+        EXPECT_EQ(cut.second.PC, whole.second.PC) << "budgets from " << budgets[0];
+        EXPECT_EQ(cut.second.BC, whole.second.BC) << "budgets from " << budgets[0];
+    }
+}

@@ -170,9 +170,8 @@ std::vector<uint8_t> polling_program(std::initializer_list<uint8_t> loop_body)
 TEST_F(Z80LoopProgram, PollingLoopIsReplayedUntilAnInterruptOrAWriteEndsIt)
 {
     const auto program = polling_program({0x3A, 0x00, 0x01});  // LD A,(0100h)
-    // Interrupts come in the middle of the loop (the second as soon as the first's
-    // handler has returned); the main CPU's write ends it.
-    const uint64_t replays = expect_same(program, {{60, true, 0, 0}, {62, true, 0, 0}, {150, true, 0, 0},
+    // Interrupts come in the middle of the loop; the main CPU's write ends it.
+    const uint64_t replays = expect_same(program, {{60, true, 0, 0}, {61, true, 0, 0}, {150, true, 0, 0},
                                                    {300, false, 0x0100, 0x5A}, {340, true, 0, 0}});
     EXPECT_GT(replays, 200u);
     // The loop ended where the write was seen, and each interrupt was counted.

@@ -69,10 +69,11 @@ inline bool z80_lag_allowed() { return z80_may_lag && !filter_sound && !z80_shar
 // now when 0xB8 no longer says what it said at the last slice (the time up to
 // here runs as it was, the new state holds from here on), and after an
 // interrupt's entry, whose cycles are added to the next run's budget: that run
-// must end at this slice, as it would on time.
+// must end at this slice, as it would on time (a stopped Z80 runs nothing, and
+// its time passes alike late or on time).
 inline void z80_slice_reached()
 {
-    if ((z80_enable() == 0x5555) == z80_running && z80.pending_cycles == 0 && z80_lag_allowed()) {
+    if ((z80_enable() == 0x5555) == z80_running && (z80.pending_cycles == 0 || !z80_running) && z80_lag_allowed()) {
         z80_owes = true;
         z80_owed_until = total_cycles;
         z80_slice_due = total_cycles + Z80_SLICE_CLOCKS;
